@@ -227,7 +227,10 @@ CREATE TABLE log_kalvoro (
     nr_doc_zelto   varchar(15),
     data_feedback  timestamp                        -- when confirmed to the order service
 );
--- The order log is listed by the day it was filed.
+-- The order log is listed by the day it was filed: the listing filters on
+-- cast(data_ins_log as date), and this index serves that expression as written, so a listing
+-- reads the listed days, not the whole history. The cast can be indexed because data_ins_log has
+-- no time zone (a timestamptz's date would depend on the session's time zone).
 CREATE INDEX log_kalvoro_zi_ins ON log_kalvoro ((cast(data_ins_log AS date)));
 
 -- Files every order of the order service's answer as a log_kalvoro row (see db/README.md).

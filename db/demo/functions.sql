@@ -37,9 +37,12 @@ CREATE TABLE demo_log_ins_apel (
     data_ora timestamp NOT NULL DEFAULT clock_timestamp()
 );
 
+-- Both functions run as their owner (SECURITY DEFINER). Their search path names pg_temp last:
+-- otherwise the caller's temporary tables would be searched first, and a temporary
+-- demo_partener or log_kalvoro of the caller would stand in for the real one.
 CREATE OR REPLACE FUNCTION o_kalvoro_log_ins(pjson text)
 RETURNS TABLE (id_cmd_c uuid)
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = public AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     doc   json;
     cmd   json;
@@ -69,7 +72,7 @@ END $$;
 
 CREATE OR REPLACE FUNCTION o_kalvoro_cmd_c_ins(pidorder uuid, pemitent text)
 RETURNS TABLE (data_doc date, tip_doc varchar, nr_doc varchar)
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = public AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     rec    log_kalvoro%ROWTYPE;
     cmd    json;

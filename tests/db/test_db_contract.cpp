@@ -62,8 +62,41 @@ TEST_F(DbContract, RefusesAnOrderWithoutLines) {
     db->exec("INSERT INTO demo_partener VALUES ('Client')");
     db->exec(std::string("SELECT * FROM o_kalvoro_log_ins($j$[") +
              order("33333333-3333-4333-8333-333333333333", "Client", "[]") + "]$j$)");
-    EXPECT_THROW(db->exec("SELECT * FROM o_kalvoro_cmd_c_ins('33333333-3333-4333-8333-333333333333', 'op')"),
-                 std::exception);
+    try {
+        db->exec("SELECT * FROM o_kalvoro_cmd_c_ins('33333333-3333-4333-8333-333333333333', 'op')");
+        FAIL() << "an order without lines must be refused";
+    } catch (const std::exception &e) {
+        EXPECT_NE(std::string(e.what()).find("Comanda 33333333-3333-4333-8333-333333333333 nu are linii"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM demo_cmd_client"), "0");
+}
+
+// The functions run as their owner: a table the caller makes in its own temporary schema must
+// not stand in for the demo's. Here the tool's user lists an unknown client in a temporary
+// demo_partener and imports an order for it.
+TEST_F(DbContract, ACallersTemporaryTableDoesNotLetAnUnknownClientThrough) {
+    const char *id = "44444444-4444-4444-8444-444444444444";
+    db->exec(std::string("SELECT * FROM o_kalvoro_log_ins($j$[") +
+             order(id, "Nimeni", R"([{"sku": "P-1", "name": "Paine", "quantity": 1, "price": 1}])") + "]$j$)");
+    try {
+        db->exec(std::string("SET ROLE zelto;"
+                             "CREATE TEMP TABLE demo_partener (nume text);"
+                             "INSERT INTO demo_partener VALUES ('Nimeni');"
+                             "SELECT * FROM o_kalvoro_cmd_c_ins('") + id + "', 'operator')");
+        FAIL() << "the caller's temporary table let the order through";
+    } catch (const std::exception &e) {
+        EXPECT_NE(std::string(e.what()).find("Client necunoscut: Nimeni"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(db->scalar(std::string("SELECT data_doc_zelto IS NULL FROM log_kalvoro WHERE id_cmd_c = '") + id + "'"),
+              "t");
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM demo_cmd_client"), "0");
+    // Every function that runs as its owner searches the caller's temporary schema last.
+    EXPECT_EQ(db->scalar("SELECT string_agg(proname || ' ' || coalesce(array_to_string(proconfig, ','), '-'), '; ') "
+                         "FROM pg_proc WHERE prosecdef AND pronamespace = 'public'::regnamespace "
+                         "AND NOT coalesce(proconfig, '{}') @> '{\"search_path=public, pg_temp\"}'"),
+              "");
 }
 
 TEST_F(DbContract, AnswersWithoutOrdersFileNothing) {
