@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cmath>
@@ -96,18 +97,27 @@ QByteArray doubleText(double d) {
     return QByteArray(buf, ec == std::errc() ? int(ptr - buf) : 0);
 }
 
+// snprintf returns the length the whole text would have had, not what it wrote: the count of
+// characters actually in `buf` is bounded by the buffer (and is 0 after an encoding error).
+int writtenLength(int n, std::size_t size) {
+    return n < 0 ? 0 : std::min(n, int(size) - 1);
+}
+
+// The buffers hold the longest text a QDate can give: a year of up to eleven characters
+// ("-2147483648"); a date of a text field is not checked for range as a date field's is.
 QByteArray dateText(const QDate &d) {
-    char buf[16];
+    char buf[32];
     const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year(), d.month(), d.day());
-    return QByteArray(buf, n);
+    return QByteArray(buf, writtenLength(n, sizeof buf));
 }
 
 QByteArray timestampText(const QDate &d, const QTime &t) {
     char buf[48];
-    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(),
-                          d.day(), t.hour(), t.minute(), t.second());
+    int n = writtenLength(std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year(),
+                                        d.month(), d.day(), t.hour(), t.minute(), t.second()),
+                          sizeof buf);
     if (t.msec() != 0)
-        n += std::snprintf(buf + n, sizeof buf - n, ".%03d", t.msec());
+        n += writtenLength(std::snprintf(buf + n, sizeof buf - n, ".%03d", t.msec()), sizeof buf - n);
     return QByteArray(buf, n);
 }
 

@@ -5,15 +5,17 @@
 #include "ValueText.h"
 
 #include "Error.h"
+#include "PinnedLocale.h"
 
 #include <gtest/gtest.h>
-
-#include <QLocale>
 
 #include <cstring>
 #include <functional>
 
 using namespace wik::db;
+
+// An operator's workstation in Romania: dates dd.MM.yyyy, a decimal comma.
+PIN_SYSTEM_LOCALE("ro_RO.UTF-8")
 
 namespace {
 
@@ -151,18 +153,28 @@ TEST(ValueTextTest, ReadsTheServersIsoTexts) {
 }
 
 TEST(ValueTextTest, DisplayTextsFollowTheRegionalSettings) {
-    const QLocale loc = QLocale::system();
-    EXPECT_EQ(valuetext::toDisplay(FieldKind::Date, "2026-12-01", 10),
-              loc.toString(QDate(2026, 12, 1), QLocale::ShortFormat));
-    // a date-time at midnight shows its date only
-    EXPECT_EQ(valuetext::toDisplay(FieldKind::DateTime, "2026-12-01 00:00:00", 19),
-              loc.toString(QDate(2026, 12, 1), QLocale::ShortFormat));
-    const QString withTime = valuetext::toDisplay(FieldKind::DateTime, "2026-12-01 09:05:07", 19);
-    EXPECT_TRUE(withTime.startsWith(loc.toString(QDate(2026, 12, 1), QLocale::ShortFormat) + ' '))
-        << withTime.toStdString();
-    EXPECT_TRUE(withTime.contains("05:07")) << withTime.toStdString();
-    EXPECT_EQ(valuetext::toDisplay(FieldKind::Boolean, "t", 1), "True");
-    EXPECT_EQ(valuetext::toDisplay(FieldKind::Float, "2.5", 3), loc.toString(2.5, 'g', QLocale::FloatingPointShortest));
+    const struct {
+        FieldKind kind;
+        const char *wire;
+        const char *shown;
+    } cases[] = {
+        {FieldKind::Date, "2026-12-01", "01.12.2026"},
+        {FieldKind::Date, "0099-02-28", "28.02.0099"},
+        // a date-time at midnight shows its date only; otherwise the long time follows, without
+        // the time zone the regional long format names (a timestamp has none)
+        {FieldKind::DateTime, "2026-12-01 00:00:00", "01.12.2026"},
+        {FieldKind::DateTime, "2026-12-01 09:05:07", "01.12.2026 09:05:07"},
+        {FieldKind::DateTime, "2026-12-01 23:59:59.999", "01.12.2026 23:59:59"},
+        {FieldKind::Float, "2.5", "2,5"},
+        {FieldKind::Float, "-1234.5", "-1.234,5"},
+        {FieldKind::Integer, "-1234", "-1234"},
+        {FieldKind::Boolean, "t", "True"},
+        {FieldKind::Boolean, "f", "False"},
+        // a value that does not parse as its kind is shown as it came
+        {FieldKind::Date, "infinity", "infinity"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(valuetext::toDisplay(c.kind, c.wire, int(strlen(c.wire))).toStdString(), c.shown) << c.wire;
 }
 
 TEST(ValueTextTest, WritesValuesOfEachKindOrRefusesThem) {
@@ -173,6 +185,14 @@ TEST(ValueTextTest, WritesValuesOfEachKindOrRefusesThem) {
     EXPECT_EQ(toWire(FieldKind::Boolean, true), QByteArray("t"));
     EXPECT_EQ(toWire(FieldKind::Integer, QString(" 17 ")), QByteArray("17"));
     EXPECT_EQ(toWire(FieldKind::WideMemo, QString::fromUtf8("ăîșț")), QString::fromUtf8("ăîșț").toUtf8());
+    // A date for a text column is written whole, however long its year; a date column refuses
+    // what the server cannot store.
+    EXPECT_EQ(toWire(FieldKind::WideString, QDate(2026, 3, 29)), QByteArray("2026-03-29"));
+    EXPECT_EQ(toWire(FieldKind::WideString, QDate(-2000000000, 12, 31)), QByteArray("-2000000000-12-31"));
+    EXPECT_EQ(toWire(FieldKind::String, QDate(2147483647, 12, 31)), QByteArray("2147483647-12-31"));
+    EXPECT_EQ(toWire(FieldKind::Memo, QDateTime(QDate(99999, 1, 2), QTime(3, 4, 5, 6))),
+              QByteArray("99999-01-02 03:04:05.006"));
+    EXPECT_FALSE(toWire(FieldKind::Date, QDate(-2000000000, 12, 31)));
     EXPECT_FALSE(toWire(FieldKind::Integer, QString("17a")));
     EXPECT_FALSE(toWire(FieldKind::Float, QString("x")));
     EXPECT_FALSE(toWire(FieldKind::Date, QDate()));

@@ -1,8 +1,11 @@
 #include "CellFormatter.h"
 #include "DateTimeDisplayFormat.h"
 #include "GridTestSupport.h"
+#include "PinnedLocale.h"
 
-#include <QLocale>
+// An operator's workstation in Romania (for the whole grid test program): short dates
+// dd.MM.yyyy, Romanian month names.
+PIN_SYSTEM_LOCALE("ro_RO.UTF-8")
 
 using wik::grid::CellFormatter;
 using wik::grid::DateTimeDisplayFormat;
@@ -39,9 +42,17 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"YYYY-MM-DD HH:NN", "2026-12-01T09:05:07", "2026-12-01 09:05"},
         FormatCase{"yyyy 'mm' \"at\" hh", "2026-12-01T09:05:07", "2026 mm at 09"}));
 
-TEST(DateTimePatternNames, MonthNamesComeFromTheRegionalSettings) {
-    const QString shown = DateTimeDisplayFormat("d mmmm yyyy").format(gridtest::at("2026-12-01T00:00:00"));
-    EXPECT_EQ(shown, "1 " + QLocale::system().monthName(12, QLocale::LongFormat) + " 2026");
+TEST(DateTimePatternNames, MonthAndDayNamesComeFromTheRegionalSettings) {
+    const FormatCase cases[] = {
+        {"d mmmm yyyy", "2026-12-01T00:00:00", "1 decembrie 2026"},
+        {"dd mmm yy", "2026-02-03T00:00:00", "03 feb. 26"},
+        {"dddd d", "2026-12-01T00:00:00", "marți 1"},
+        {"ddd", "2026-12-06T00:00:00", "dum."},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DateTimeDisplayFormat(QString::fromLatin1(c.pattern)).format(gridtest::at(c.value)).toStdString(),
+                  c.shown)
+            << c.pattern;
 }
 
 TEST(DateTimePatternNames, AnInvalidValueIsEmpty) {
@@ -56,7 +67,7 @@ struct KindCase {
 
 TEST(CellText, EachKindWritesItsValuesAndNullIsEmpty) {
     const QDate day(2026, 12, 1);
-    const QString shortDay = QLocale::system().toString(day, QLocale::ShortFormat);
+    const QString shortDay = QStringLiteral("01.12.2026");
     const std::vector<KindCase> cases{
         {DisplayKind::DateTime, gridtest::at("2026-12-01T09:05:07"), "2026-12-01 09:05:07"},
         {DisplayKind::DateTime, QVariant(day), "2026-12-01 00:00:00"},
