@@ -61,6 +61,10 @@ run() (
   export WIK_TEST_ZELTO_PASSWORD=$password
   export WIK_TEST_PGDATA=$work/pg
   export WIK_TEST_ROOT=$root
+  # The servers are there: a database test that finds them missing fails instead of skipping.
+  export WIK_TEST_REQUIRE_DB=1
+  # Each test program writes its results here, so the test cases that skipped can be listed.
+  export GTEST_OUTPUT=xml:$work/results/
   export QT_QPA_PLATFORM=offscreen
   export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_RUNTIME_DIR=$work/runtime
   mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -73,8 +77,34 @@ run() (
   fi
 
   cd "$build"
-  ctest --output-on-failure -j2 "${extra[@]}" "${ctest_args[@]}"
+  status=0
+  ctest --output-on-failure --no-tests=error -j2 "${extra[@]}" "${ctest_args[@]}" || status=$?
+  report_skips "$work/results"
+  exit $status
 )
+
+# report_skips DIR: counts and lists the test cases that skipped (GTEST_SKIP), from the result
+# files the test programs wrote into DIR, with the reason each gave.
+report_skips() {
+  local listed
+  listed=$(cat "$1"/*.xml 2>/dev/null | awk '
+    /<testsuite / { match($0, / name="[^"]*"/); suite = substr($0, RSTART + 7, RLENGTH - 8) }
+    /<testcase / { skipped = $0 ~ /result="skipped"/; match($0, / name="[^"]*"/)
+                   name = substr($0, RSTART + 7, RLENGTH - 8) }
+    skipped && /<skipped / { match($0, /message="[^"]*"/); m = substr($0, RSTART + 9, RLENGTH - 10)
+                             gsub(/&#x0A;/, " ", m); where = ""
+                             if (match(m, /^[^ ]*:[0-9]+ /)) { where = " (" substr(m, RSTART, RLENGTH - 1) ")"
+                                                               m = substr(m, RLENGTH + 1) }
+                             gsub(/&quot;/, "\"", m); gsub(/&apos;/, "'"'"'", m); gsub(/&lt;/, "<", m)
+                             gsub(/&gt;/, ">", m); gsub(/&amp;/, "\\&", m)
+                             print "  " suite "." name ": " m where; skipped = 0 }')
+  if [ -z "$listed" ]; then
+    echo "== no test case skipped"
+  else
+    echo "== $(printf '%s\n' "$listed" | wc -l) test case(s) skipped:"
+    printf '%s\n' "$listed"
+  fi
+}
 
 if [ $plain = 1 ]; then
   echo "== the suite, plain debug build (build/)"

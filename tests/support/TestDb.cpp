@@ -57,6 +57,7 @@ int plainPort() { return std::atoi(env("WIK_TEST_PGPORT_PLAIN").c_str()); }
 std::string zeltoUser() { return "zelto"; }
 std::string zeltoPassword() { return env("WIK_TEST_ZELTO_PASSWORD"); }
 bool available() { return !host().empty() && port() > 0; }
+bool required() { return env("WIK_TEST_REQUIRE_DB") == "1"; }
 
 std::string sqlLiteral(const std::string &text) {
     std::string out = "'";

@@ -13,6 +13,7 @@ int plainPort();   // the server without TLS
 std::string zeltoUser();     // "zelto"
 std::string zeltoPassword();
 bool available(); // false when the suite runs without the servers
+bool required();  // true when the run says the servers must be there (WIK_TEST_REQUIRE_DB=1)
 
 // A text as an SQL string literal: in quotes, a quote within doubled.
 std::string sqlLiteral(const std::string &text);
@@ -45,9 +46,15 @@ private:
 
 } // namespace testdb
 
-// Skips a database test when the servers are not there (a pure run).
+// Skips a database test when the servers are not there (a pure run). Where the servers must be
+// there (scripts/test.sh sets WIK_TEST_REQUIRE_DB=1), their absence fails the test instead: a
+// broken set-up must not pass every database test untouched.
 #define REQUIRE_DB()                                                                               \
     do {                                                                                           \
-        if (!testdb::available())                                                                  \
+        if (!testdb::available()) {                                                                \
+            if (testdb::required())                                                                \
+                GTEST_FAIL() << "the PostgreSQL servers of scripts/test.sh are missing "           \
+                                "(WIK_TEST_PGHOST, WIK_TEST_PGPORT)";                              \
             GTEST_SKIP() << "needs the PostgreSQL servers of scripts/test.sh";                     \
+        }                                                                                          \
     } while (0)
