@@ -253,9 +253,20 @@ TEST_F(GridOrder, CautaKeepsTheCurrentOrderTheFilterTheSortAndTheGrouping) {
 // Showing the window again
 // ---------------------------------------------------------------------------------------------
 
+// The date box after a showing shows ten days before the day of the showing; `before` and `after`
+// are the days read right before and right after it (they differ when it ran over midnight).
+static void expectTenDaysBefore(const TfImportKalvoroCmdC *w, const QDate &before, const QDate &after) {
+    const QDate shown = w->cxDateEditDataIncep->date();
+    EXPECT_TRUE(shown == before.addDays(-10) || shown == after.addDays(-10))
+        << shown.toString(Qt::ISODate).toStdString() << ", showing between "
+        << before.toString(Qt::ISODate).toStdString() << " and " << after.toString(Qt::ISODate).toStdString();
+}
+
 TEST_F(Listing, ShowingAgainResetsTheDateBoxAndKeepsTheListUntilCauta) {
+    // The first showing is the set-up's, just before.
+    const QDate shownOn = QDate::currentDate();
+    expectTenDaysBefore(w, shownOn, shownOn);
     const QDate today = serverToday();
-    EXPECT_EQ(w->cxDateEditDataIncep->date(), QDate::currentDate().addDays(-10));
     EXPECT_FALSE(w->dsLogKalvoro->Active()); // nothing read at the first showing
     const auto recent = addOrder({.createdAt = "2025-09-01 10:00:00"});
     const auto week = addOrder({.createdAt = "2025-08-01 10:00:00", .logged = at(today.addDays(-7), "12:00")});
@@ -265,8 +276,9 @@ TEST_F(Listing, ShowingAgainResetsTheDateBoxAndKeepsTheListUntilCauta) {
     w->close();
     const auto later = addOrder({.createdAt = "2025-09-03 10:00:00"});
     w->cxDateEditDataIncep->setDate(today.addDays(-100));
+    const QDate before = QDate::currentDate();
     w->show();
-    EXPECT_EQ(w->cxDateEditDataIncep->date(), QDate::currentDate().addDays(-10));
+    expectTenDaysBefore(w, before, QDate::currentDate());
     EXPECT_EQ(listedIds(), QStringList{QString::fromStdString(braced(recent))});
     EXPECT_EQ(w->dsLogKalvoro->ParamByName(QStringLiteral("pDataIncep")).asDate(), today.addDays(-1));
 

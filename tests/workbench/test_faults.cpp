@@ -178,13 +178,13 @@ protected:
             CREATE TABLE test_pause (at_call bigint);
             CREATE OR REPLACE FUNCTION o_kalvoro_cmd_c_ins(pidorder uuid, pemitent text)
             RETURNS TABLE (data_doc date, tip_doc varchar, nr_doc varchar)
-            LANGUAGE plpgsql SECURITY DEFINER SET search_path = public AS $$
+            LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
             DECLARE
                 call bigint := nextval('test_cmd_c_ins_calls');
             BEGIN
                 RETURN QUERY SELECT * FROM demo_o_kalvoro_cmd_c_ins(pidorder, pemitent);
                 IF call = (SELECT at_call FROM test_pause) THEN
-                    PERFORM pg_sleep(60);
+                    PERFORM pg_sleep(120);
                 END IF;
             END $$;
         )sql");
@@ -371,9 +371,10 @@ TEST_P(ServerStops, TheWalkStopsWithTheDatabasesErrorAndAFreshWalkFinishes) {
         // committed it.
         db->exec("INSERT INTO test_pause VALUES (" + std::to_string(c.n) + ")");
         const int port = server.port();
+        // It looks until it sees the pause or the walk is over: the pause itself (two minutes)
+        // is the bound, however slow the machine.
         watcher = std::thread([&, port] {
-            const auto giveUp = std::chrono::steady_clock::now() + 30s;
-            while (!walkOver && std::chrono::steady_clock::now() < giveUp) {
+            while (!walkOver) {
                 try {
                     if (testdb::scalar("postgres", "SELECT count(*) FROM pg_stat_activity WHERE wait_event = 'PgSleep'",
                                        port) != "0") {
@@ -524,10 +525,12 @@ TEST_F(Faults, AHangingServiceEndsInTheTimeOutAndTheWindowGoesOn) {
          [&] { db->exec("UPDATE config_kalvoro SET base_url = " + sqlLiteral(silent.url() + "/api")); }},
     };
     const std::string orders[] = {a, b};
+    const wik::rest::RestClient::Timeouts usual = fProc_Kalvoro->RESTClient1.timeouts();
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(hangs[i].name);
         const std::string &id = orders[i];
         messages.clear();
+        // Short limits for the hang alone: a hang ends in its time-out however slow the machine.
         fProc_Kalvoro->RESTClient1.setTimeouts({.connect = 2000ms, .send = 300ms, .read = 300ms});
         hangs[i].arrange();
 
@@ -546,7 +549,9 @@ TEST_F(Faults, AHangingServiceEndsInTheTimeOutAndTheWindowGoesOn) {
         EXPECT_TRUE(windowTakesInput());
         expectReadOnly();
 
-        // The service answers again: the next actions work.
+        // The service answers again: the next actions work, with the usual limits (short ones
+        // could run out on a busy machine for no fault of the tool).
+        fProc_Kalvoro->RESTClient1.setTimeouts(usual);
         messages.clear();
         db->exec("UPDATE config_kalvoro SET base_url = " + sqlLiteral(serviceUrl));
         serveConfirmations();

@@ -3,6 +3,7 @@
 #include "PgConnection.h"
 #include "TestConnection.h"
 #include "TestDb.h"
+#include "WaitFor.h"
 
 #include <memory>
 #include <string>
@@ -16,19 +17,18 @@ inline std::unique_ptr<wik::db::PgConnection> zeltoConnection(
     return c;
 }
 
-// The number of server sessions of the tool's user in `database`. A closed session may take a
-// moment to leave the server's list, so this waits (up to two seconds) for `expected`.
+// The number of server sessions of the tool's user in `database`. A closed session leaves the
+// server's list a moment after the client has gone, so this waits for `expected` (see WaitFor.h)
+// and gives the last count seen.
 inline int zeltoSessions(const std::string &database, int expected, int port = 0) {
     int n = -1;
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    testwait::until([&] {
         n = std::stoi(testdb::scalar("postgres",
                                      "SELECT count(*) FROM pg_stat_activity WHERE usename = 'zelto' "
                                      "AND datname = '" + database + "'",
                                      port));
-        if (n == expected)
-            break;
-        usleep(50 * 1000);
-    }
+        return n == expected;
+    });
     return n;
 }
 

@@ -242,8 +242,13 @@ TEST_F(ConnectionTest, ASessionTheServerEndedWhileIdleIsReplacedBeforeTheNextSta
     const Server servers[] = {{"TLS", db->name(), testdb::port()}, {"plain", plainDb.name(), testdb::plainPort()}};
     for (const Server &s : servers) {
         SCOPED_TRACE(s.name);
+        // Ends a session and waits until it is gone (the server's own wait, generously bounded).
         auto endSession = [&](const std::string &pid) {
-            testdb::exec("postgres", "SELECT pg_terminate_backend(" + pid + ", 5000)", s.port);
+            const auto boundMs = std::chrono::milliseconds(testwait::generousBound).count();
+            EXPECT_EQ(testdb::scalar("postgres",
+                                     "SELECT pg_terminate_backend(" + pid + ", " + std::to_string(boundMs) + ")",
+                                     s.port),
+                      "t");
         };
         auto c = dbtest::zeltoConnection(s.database, s.port);
         PgQuery q;
@@ -273,21 +278,20 @@ TEST_F(ConnectionTest, ASessionTheServerEndedWhileIdleIsReplacedBeforeTheNextSta
         c->setDisconnected(false);
         q.Refresh();
         const std::string running = q.FieldByName("pid").AsString().toStdString();
+        // The session is ended once it is seen sleeping; the sleep outlasts the wait's bound, so
+        // the end always comes while the statement runs.
         std::thread killer([&] {
-            for (int i = 0; i < 200; ++i) {
-                if (testdb::scalar("postgres",
-                                   "SELECT count(*) FROM pg_stat_activity WHERE pid = " + running +
-                                       " AND wait_event = 'PgSleep'",
-                                   s.port) != "0") {
-                    endSession(running);
-                    return;
-                }
-                usleep(20 * 1000);
-            }
+            if (testwait::until([&] {
+                    return testdb::scalar("postgres",
+                                          "SELECT count(*) FROM pg_stat_activity WHERE pid = " + running +
+                                              " AND wait_event = 'PgSleep'",
+                                          s.port) != "0";
+                }))
+                endSession(running);
         });
         PgStoredProc sleeper;
         sleeper.setConnection(c.get());
-        sleeper.setSql("select pg_sleep(10)");
+        sleeper.setSql("select pg_sleep(" + QString::number(testwait::generousBound.count() + 60) + ")");
         EXPECT_THROW(sleeper.ExecProc(), PgError);
         killer.join();
         EXPECT_NO_THROW(q.Refresh());

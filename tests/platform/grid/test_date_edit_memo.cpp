@@ -72,9 +72,12 @@ TEST_F(DateBox, TypedDatesAreReadAndOtherTextsGoBack) {
 
 TEST_F(DateBox, TheCalendarPicksADate) {
     box.setDate(QDate());
+    const QDate before = QDate::currentDate();
     box.showCalendar();
+    const QDate after = QDate::currentDate(); // another day only when the showing ran over midnight
     ASSERT_TRUE(box.calendar()->isVisible());
-    EXPECT_EQ(box.calendar()->selectedDate(), QDate::currentDate()); // an empty box opens on today
+    const QDate opened = box.calendar()->selectedDate(); // an empty box opens on today
+    EXPECT_TRUE(opened == before || opened == after) << opened.toString(Qt::ISODate).toStdString();
     emit box.calendar()->clicked(QDate(2026, 1, 15));
     EXPECT_FALSE(box.calendar()->isVisible());
     EXPECT_EQ(box.date(), QDate(2026, 1, 15));

@@ -1,7 +1,9 @@
 // The program killed while it saves the remembered login: whatever the moment, the file on the
 // disk is a complete document, the one saved before or the one being saved, and it reads back.
-// A child process saves two large documents in turn, without end; the test kills it at random
-// moments, many times over, and reads the file after each kill.
+// A child process saves two large documents in turn, without end, and reports every finished save
+// through a pipe; the test kills it after a chosen number of finished saves and a random part of
+// the next one, many times over, and reads the file after each kill. The random choices come
+// from a fixed seed, printed with any failure.
 #include "Error.h"
 #include "MemTable.h"
 #include "MemTableFixture.h"
@@ -68,52 +70,70 @@ TEST(SaveKilled, TheFileIsAlwaysTheOldOrTheNewCompleteDocument) {
     const QByteArray bytesB = readBytes(refs + QStringLiteral("/b.json"));
     ASSERT_NE(bytesA, bytesB);
 
-    // The last good file, and how long one save takes here, to spread the kills over it.
+    // The last good file, and how long one save takes here, to place the kills within one.
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < 3; ++i)
         tableA->saveToFile(path);
     const qint64 saveMicros = std::max<qint64>(timer.nsecsElapsed() / 3000, 200);
 
-    const unsigned seed = std::random_device{}();
+    constexpr unsigned seed = 20261212;
     SCOPED_TRACE("seed " + std::to_string(seed) + ", one save " + std::to_string(saveMicros) + " us");
     std::mt19937 random(seed);
-    // From right after the start to about three saves in: before the first save ends, in the
-    // middle of either save, between saves.
-    std::uniform_int_distribution<qint64> delay(0, 3 * saveMicros);
+    // The kill comes after 0 to 3 finished saves, at a moment within the next save (or, on a
+    // slow machine, a little after it): before the first save ends, in the middle of either
+    // save, between saves.
+    std::uniform_int_distribution<int> finishedBeforeKill(0, 3);
+    std::uniform_int_distribution<qint64> intoTheNext(0, saveMicros);
 
     int seen[2] = {0, 0};
     for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int finished[2];
+        ASSERT_EQ(::pipe(finished), 0);
+        const int waitFor = finishedBeforeKill(random);
+        const qint64 delay = intoTheNext(random);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             // Only the save runs here; the child never returns into the test.
+            ::close(finished[0]);
             try {
                 for (;;) {
                     tableB->saveToFile(path);
+                    (void)!::write(finished[1], "B", 1);
                     tableA->saveToFile(path);
+                    (void)!::write(finished[1], "A", 1);
                 }
             } catch (...) {
                 ::_exit(3);
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::close(finished[1]);
+        // Waits for the finished saves themselves, however slow the machine.
+        int reported = 0;
+        char report = 0;
+        while (reported < waitFor && ::read(finished[0], &report, 1) == 1)
+            ++reported;
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(finished[0]);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the saving process ended by itself (a save failed), status " << status;
+        ASSERT_EQ(reported, waitFor);
 
         const char which = whichDocument(readBytes(path), bytesA, bytesB);
-        ASSERT_NE(which, '?') << "round " << round << ": the file is neither document, "
-                              << readBytes(path).size() << " bytes";
+        ASSERT_NE(which, '?') << "after " << waitFor << " finished saves and " << delay
+                              << " us: the file is neither document, " << readBytes(path).size() << " bytes";
         ++seen[which - 'A'];
         auto loaded = tableWith({});
         loaded->loadFromFile(path);
         const Values &expected = which == 'A' ? a : b;
         ASSERT_EQ(loaded->recordCount(), 1);
-        EXPECT_TRUE(loaded->text(QStringLiteral("company")) == expected.company) << "round " << round;
-        EXPECT_TRUE(loaded->text(QStringLiteral("username")) == expected.username) << "round " << round;
+        EXPECT_TRUE(loaded->text(QStringLiteral("company")) == expected.company);
+        EXPECT_TRUE(loaded->text(QStringLiteral("username")) == expected.username);
     }
     // The kills fell both before and after a save completed.
     EXPECT_GT(seen[0], 0);
