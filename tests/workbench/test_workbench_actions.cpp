@@ -214,6 +214,27 @@ TEST_F(Retrieval, AfterASearchItReReadsWithThatSearchsDate) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// "Cauta" over years of orders
+// ---------------------------------------------------------------------------------------------
+
+// The listing's date filter is served by the order log's index (db/company.sql) exactly as the
+// listing writes it, so "Cauta" and every re-read after an action read the listed days, not the
+// whole history. The planner is told to avoid reading the whole table wherever it can: it still
+// does when no index fits the filter's expression.
+TEST_F(Actions, CautasDateFilterIsServedByTheOrderLogsIndex) {
+    std::string sql = w->dsLogKalvoro->params().serverSql().toStdString();
+    sql.erase(sql.find_last_not_of(" \n;") + 1);
+    ASSERT_NE(sql.find("cast(data_ins_log as date) between $1 and current_date"), std::string::npos) << sql;
+    std::string plan;
+    for (const auto &row : testdb::rows(db->name(),
+                                        "SET enable_seqscan = off; PREPARE listing(date) AS " + sql +
+                                            "; EXPLAIN EXECUTE listing(current_date - 10)",
+                                        db->port()))
+        plan += row[0] + "\n";
+    EXPECT_NE(plan.find("on log_kalvoro_zi_ins"), std::string::npos) << plan;
+}
+
+// ---------------------------------------------------------------------------------------------
 // "Nu aveti inregistrari."
 // ---------------------------------------------------------------------------------------------
 
@@ -228,6 +249,7 @@ TEST_F(Actions, ActionsOnAnEmptyOrUnreadListAreRefused) {
             messages.clear();
             press(button);
             EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Nu aveti inregistrari.")});
+            ASSERT_EQ(messages.messages.size(), 1u);
             EXPECT_EQ(messages.messages[0].kind, RecordedMessage::Error);
         }
         w->dsLogKalvoro->Close();
@@ -462,6 +484,7 @@ TEST_F(ImportAll, VisitsTheFilteredRowsInTheGridsOrderAndSkipsImportedOnes) {
 
     press("ButtonImportToateCmd");
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Sfarsit import comenzi.")});
+    ASSERT_EQ(messages.messages.size(), 1u);
     EXPECT_EQ(messages.messages[0].kind, RecordedMessage::Information);
     EXPECT_EQ(importCalls(), 2);
     EXPECT_EQ(confirmedIds(), bodies({gama, alfa}));
