@@ -1,5 +1,7 @@
 #include "Startup.h"
 
+#include "Application.h"
+#include "PgConnection.h"
 #include "u_dmCon.h"
 #include "u_fImportKalvoroCmdC.h"
 #include "u_fJsonPretty.h"
@@ -7,17 +9,60 @@
 #include "u_fProc_Kalvoro.h"
 #include "u_frmLogin.h"
 
+#include <cstdlib>
+
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace startup {
+
+namespace {
+
+Probes &probes() {
+    static Probes p;
+    return p;
+}
+
+template <class T, class... Args>
+T *create(const char *instance, Args &&...args) {
+    if (probes().beforeCreate)
+        probes().beforeCreate(instance);
+    return new T(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+void setProbes(Probes p) { probes() = std::move(p); }
+
+void hardenProcess() {
+#ifdef __linux__
+    (void)::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+#endif
+    wik::db::removePgEnvironment();
+}
 
 void createInstances() {
     // The menu window is created first and is the main window. The other windows are owned by
     // it, so that only the main window represents the program in the taskbar.
-    fMenuImportKalvoro = new TfMenuImportKalvoro();
-    dmCon = new TdmCon();
-    frmLogin = new TfrmLogin(fMenuImportKalvoro);
-    fImportKalvoroCmdC = new TfImportKalvoroCmdC(fMenuImportKalvoro);
-    fProc_Kalvoro = new TfProc_Kalvoro(fMenuImportKalvoro);
-    fJsonPretty = new TfJsonPretty(fMenuImportKalvoro);
+    fMenuImportKalvoro = create<TfMenuImportKalvoro>("fMenuImportKalvoro");
+    dmCon = create<TdmCon>("dmCon");
+    frmLogin = create<TfrmLogin>("frmLogin", fMenuImportKalvoro);
+    fImportKalvoroCmdC = create<TfImportKalvoroCmdC>("fImportKalvoroCmdC", fMenuImportKalvoro);
+    fProc_Kalvoro = create<TfProc_Kalvoro>("fProc_Kalvoro", fMenuImportKalvoro);
+    fJsonPretty = create<TfJsonPretty>("fJsonPretty", fMenuImportKalvoro);
+}
+
+bool createInstancesOrReport() {
+    try {
+        createInstances();
+        return true;
+    } catch (...) {
+        // The program cannot run without all six; the report comes before the program ends.
+        destroyInstances();
+        wik::Application::handleCurrentException();
+        return false;
+    }
 }
 
 void destroyInstances() {
@@ -33,6 +78,19 @@ void destroyInstances() {
     dmCon = nullptr;
     delete fMenuImportKalvoro;
     fMenuImportKalvoro = nullptr;
+}
+
+int run(int argc, char **argv) {
+    hardenProcess();
+    wik::Application app(argc, argv);
+    if (!createInstancesOrReport())
+        return EXIT_FAILURE;
+    fMenuImportKalvoro->show();
+    if (probes().shown)
+        probes().shown();
+    const int rc = app.exec();
+    destroyInstances();
+    return rc;
 }
 
 } // namespace startup

@@ -18,6 +18,8 @@ char *argv[] = {programName, nullptr};
 WorkbenchRun::WorkbenchRun(const Server &s, const std::string &db) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     app_ = std::make_unique<wik::Application>(argc, argv);
+    // The title the program derives from its own executable.
+    wik::Application::setTitle(wik::Application::deriveTitle(QString::fromLatin1(programName)));
     wik::Application::setMessageSink(&messages);
     startup::createInstances();
     pointAt(*dmCon->conZelto, s, db);

@@ -32,12 +32,31 @@ QWidget *messageOwner() {
     return w;
 }
 
+// The program reads no command line, and Qt must not read one for it either: options such as
+// -stylesheet, -reverse or -qwindowtitle would change the designed windows. Qt gets the program
+// name alone; it keeps a reference to the count, so both live as long as the program.
+int &programNameOnlyCount() {
+    static int count;
+    count = 1;
+    return count;
+}
+
+char **programNameOnly(int argc, char **argv) {
+    static char empty[] = "";
+    static char *args[2];
+    args[0] = argc > 0 && argv && argv[0] ? argv[0] : empty;
+    args[1] = nullptr;
+    return args;
+}
+
 } // namespace
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {
-    // The program sets no title of its own; Qt's own application name must not leak into
-    // window titles either.
-    setTitle(deriveTitle(QString::fromLocal8Bit(argc > 0 ? argv[0] : "")));
+Application::Application(int argc, char **argv)
+    : QApplication(programNameOnlyCount(), programNameOnly(argc, argv)) {
+    // The title and key come from the running executable's own file, not from the name it was
+    // started under (a link, a wrapper's exec -a): another name would be another application to
+    // the company database. Qt's own application name must not leak into window titles either.
+    setTitle(deriveTitle(runningExecutablePath()));
     setApplicationName(title());
     setQuitOnLastWindowClosed(false);
     substituteDesignFonts();
@@ -76,6 +95,12 @@ QString Application::deriveTitle(const QString &executablePath) {
     if (name.size() > 1)
         name = name.left(1) + name.mid(1).toLower();
     return name;
+}
+
+QString Application::runningExecutablePath() {
+    // Qt reads the executable from the system (/proc/self/exe on Linux, the module's file on
+    // Windows) and falls back to the program name only where the system cannot say.
+    return QCoreApplication::applicationFilePath();
 }
 
 QString Application::title() { return titleStorage(); }

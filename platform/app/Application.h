@@ -16,13 +16,16 @@ namespace wik {
 class Application : public QApplication {
     Q_OBJECT
 public:
-    Application(int &argc, char **argv);
+    // Qt is handed the program name alone: no Qt command-line option takes effect.
+    Application(int argc, char **argv);
     ~Application() override;
 
     // The title: the executable's file name without its folder, cut at its first ".", every
     // character after the first in lower case. It captions every message box and is the key
     // under which the company database lists the program.
     static QString deriveTitle(const QString &executablePath);
+    // The file of the running executable, whatever name it was started under.
+    static QString runningExecutablePath();
     static QString title();
     // Tests set the title as a real start from a given executable would derive it.
     static void setTitle(const QString &title);

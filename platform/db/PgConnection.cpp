@@ -15,22 +15,6 @@ namespace wik::db {
 
 namespace {
 
-// libpq takes every setting that a program leaves out (or gives as an empty text) from the PG*
-// environment variables: PGSERVICE would bring in a service file, PGHOSTADDR another address,
-// PGOPTIONS and PGTZ other session settings, PGSSLROOTCERT a certificate check. The program
-// must connect exactly where its settings say and nowhere else, so those variables are removed
-// from the process before every connection attempt. The program is single-threaded and does not
-// use them itself.
-void removePgEnvironment() {
-    std::vector<std::string> names;
-    for (char **e = environ; e && *e; ++e)
-        if (std::strncmp(*e, "PG", 2) == 0)
-            if (const char *eq = std::strchr(*e, '='))
-                names.emplace_back(*e, std::size_t(eq - *e));
-    for (const std::string &name : names)
-        unsetenv(name.c_str());
-}
-
 // A file that can never exist (a path under a device file): the keywords that name key,
 // certificate and password files point here so that libpq looks for none of them in the
 // user's folder (~/.postgresql/root.crt would turn "require" into a certificate check).
@@ -71,6 +55,16 @@ bool stillUsable(PGconn *conn) {
 }
 
 } // namespace
+
+void removePgEnvironment() {
+    std::vector<std::string> names;
+    for (char **e = environ; e && *e; ++e)
+        if (std::strncmp(*e, "PG", 2) == 0)
+            if (const char *eq = std::strchr(*e, '='))
+                names.emplace_back(*e, std::size_t(eq - *e));
+    for (const std::string &name : names)
+        unsetenv(name.c_str());
+}
 
 PgConnection::PgConnection(QObject *parent) : QObject(parent) {}
 
@@ -128,7 +122,6 @@ void PgConnection::Open() {
             return;
         Close(); // the server went away; start a new session
     }
-    removePgEnvironment();
 
     const QByteArray host = server_.toUtf8();
     const QByteArray port = QByteArray::number(port_ > 0 ? port_ : 5432);

@@ -4,9 +4,9 @@
 // It opens lazily, when a data set or a server-function call first needs the server. In
 // disconnected mode it is opened for each such operation and closed when the operation is
 // over; the rows a data set has read stay available. Client encoding is UTF-8, dates travel in
-// ISO form, and nothing outside the settings made here (the PG* environment variables, a
-// password file, a service file, certificates in the user's folder) can change where it
-// connects or how.
+// ISO form, and nothing outside the settings made here (a password file, a service file,
+// certificates in the user's folder) can change where it connects or how. The PG* environment
+// variables are removed once at the program's start (removePgEnvironment).
 #include "PgHandles.h"
 #include "RowSet.h"
 #include "SqlStatement.h"
@@ -24,6 +24,14 @@ enum class SslMode {
     Prefer,  // TLS when the server offers it, plain otherwise
     Require, // TLS or nothing; the server's certificate is not checked
 };
+
+// libpq takes every setting that a program leaves out (or gives as an empty text) from the PG*
+// environment variables: PGSERVICE would bring in a service file, PGHOSTADDR another address,
+// PGOPTIONS and PGTZ other session settings, PGSSLROOTCERT a certificate check. The program must
+// connect exactly where its settings say, so it removes them from its environment once, before
+// the application object exists and while no other thread can read the environment (libraries
+// such as Qt's platform plug-ins start threads of their own). The program does not use them.
+void removePgEnvironment();
 
 class PgConnection : public QObject {
     Q_OBJECT

@@ -16,6 +16,11 @@ void offscreenUnlessChosen() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
+// The title the program derives from its own executable; a test program's file has another name.
+void titleAsTheProgram() {
+    wik::Application::setTitle(wik::Application::deriveTitle(QString::fromLatin1(programName)));
+}
+
 } // namespace
 
 void ensureApplication() {
@@ -23,6 +28,7 @@ void ensureApplication() {
         return;
     offscreenUnlessChosen();
     new wik::Application(argc, argv); // Qt holds it as the application instance
+    titleAsTheProgram();
 }
 
 void ApplicationEnvironment::SetUp() {
@@ -30,6 +36,7 @@ void ApplicationEnvironment::SetUp() {
         return;
     offscreenUnlessChosen();
     app_ = std::make_unique<wik::Application>(argc, argv);
+    titleAsTheProgram();
 }
 
 } // namespace testapp

@@ -71,6 +71,7 @@ int main(int argc, char **argv) {
     int appArgc = 1;
     char *appArgv[] = {programName, nullptr};
     wik::Application app(appArgc, appArgv);
+    wik::Application::setTitle(wik::Application::deriveTitle(QString::fromLatin1(programName)));
     startup::createInstances();
     fMenuImportKalvoro->show();
 

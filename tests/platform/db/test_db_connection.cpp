@@ -185,9 +185,17 @@ TEST_F(ConnectionTest, ThePgEnvironmentChangesNothing) {
         {"PGTARGETSESSIONATTRS", "read-only"},
         {"PGGSSENCMODE", "require"},
     };
+    // The variables as the program finds them when it starts, then removed as its start removes
+    // them (once, before the application object exists).
     auto setHostile = [&] {
         for (const auto &[name, value] : hostile)
             setenv(name, value.c_str(), 1);
+        setenv("WIK_NOT_PG", "kept", 1);
+        wik::db::removePgEnvironment();
+        for (const auto &[name, value] : hostile)
+            EXPECT_EQ(getenv(name), nullptr) << name;
+        EXPECT_STREQ(getenv("WIK_NOT_PG"), "kept");
+        unsetenv("WIK_NOT_PG");
     };
     // whatever happens, the variables leave with the test
     struct Unset {
@@ -215,6 +223,14 @@ TEST_F(ConnectionTest, ThePgEnvironmentChangesNothing) {
     EXPECT_EQ(q.FieldByName("usr").AsString(), "zelto");
     EXPECT_EQ(q.FieldByName("ssl").AsString(), "true");
     c->Close();
+
+    // A connection leaves the environment alone: other threads (Qt's among them) may read it
+    // while the sign-in connects.
+    setenv("PGAPPNAME", "set-after-the-start", 1);
+    c->Open();
+    EXPECT_STREQ(getenv("PGAPPNAME"), "set-after-the-start");
+    c->Close();
+    unsetenv("PGAPPNAME");
 
     // Without a password of its own the connection is refused, although PGPASSWORD and the
     // password file hold the right one.
