@@ -16,6 +16,10 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include <algorithm>
+
+#include <arpa/inet.h>
+
 TfrmLogin *frmLogin = nullptr;
 
 namespace {
@@ -112,6 +116,53 @@ QString TfrmLogin::passwordForm(const QString &password, const QString &pwHashTy
     return password;
 }
 
+bool TfrmLogin::isHostAddress(const QString &ip) {
+    // An IPv6 address, written as libpq takes it (no brackets; a zone after "%").
+    if (ip.contains(QLatin1Char(':'))) {
+        const qsizetype percent = ip.indexOf(QLatin1Char('%'));
+        const QString address = percent < 0 ? ip : ip.left(percent);
+        const QString zone = percent < 0 ? QString() : ip.mid(percent + 1);
+        const auto plainAscii = [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); };
+        if (percent >= 0 && (zone.isEmpty() || !std::all_of(zone.begin(), zone.end(), plainAscii)))
+            return false;
+        in6_addr parsed;
+        return address.size() == address.toUtf8().size() &&
+               ::inet_pton(AF_INET6, address.toLatin1().constData(), &parsed) == 1;
+    }
+    // A host name or an IPv4 address: dot-separated labels of letters, digits, "-" and "_", none
+    // empty (one final dot aside), none longer than 63 characters or beginning or ending in "-".
+    QString name = ip;
+    if (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    if (name.isEmpty() || name.size() > 253)
+        return false;
+    for (const QString &label : name.split(QLatin1Char('.'))) {
+        if (label.isEmpty() || label.size() > 63 || label.startsWith(QLatin1Char('-')) ||
+            label.endsWith(QLatin1Char('-')))
+            return false;
+        for (const QChar c : label) {
+            const char16_t u = c.unicode();
+            const bool allowed = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ||
+                                 (u >= u'0' && u <= u'9') || u == u'-' || u == u'_';
+            if (!allowed)
+                return false;
+        }
+    }
+    return true;
+}
+
+void TfrmLogin::checkCompanyAddress(const QString &ip, const QString &dbName) {
+    // Without a server libpq would take the local socket, without a database one named like the
+    // user: the operator would be signed in elsewhere than in his company, without a word.
+    if (ip.trimmed().isEmpty() || dbName.isEmpty())
+        throw wik::Error("Compania nu are server sau baza de date in catalog");
+    // libpq reads more than a host in this setting: a comma starts a list of servers, a leading
+    // "/" or "@" names a local socket, where no TLS applies.
+    if (!isHostAddress(ip))
+        throw wik::Error(("Serverul companiei din catalog nu este un nume de host sau o adresa IP: " + ip)
+                             .toStdString());
+}
+
 void TfrmLogin::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
@@ -161,8 +212,10 @@ void TfrmLogin::Button1Click() {
         throw wik::Error("Companie inexistenta");
     // 5. A catalog row without a port means the PostgreSQL default port.
     const QString dbName = dsZeltoMobil->FieldByName(QStringLiteral("db_name")).AsString();
+    const QString ip = dsZeltoMobil->FieldByName(QStringLiteral("ip")).AsString();
+    checkCompanyAddress(ip, dbName);
     auto port = dsZeltoMobil->FieldByName(QStringLiteral("port"));
-    dmCon->conZelto->setServer(dsZeltoMobil->FieldByName(QStringLiteral("ip")).AsString());
+    dmCon->conZelto->setServer(ip);
     dmCon->conZelto->setPort(port.IsNull() ? 0 : static_cast<int>(port.AsInteger()));
     dmCon->conZelto->setDatabase(dbName);
     dmCon->conZelto->setSslMode(wik::db::SslMode::Prefer);
@@ -172,7 +225,13 @@ void TfrmLogin::Button1Click() {
     dsEmitent->ParamByName(QStringLiteral("pEmitent")).setAsWideString(Edit2->text());
     dsEmitent->ParamByName(QStringLiteral("pP")).setAsWideString(passwordForm(
         Edit3->text(), dsZeltoMobil->FieldByName(QStringLiteral("pw_hash_type")).AsString()));
-    dsEmitent->Open();
+    {
+        // The password (or its digest) is not kept once the operator query has run.
+        const auto forgetPassword = qScopeGuard([dsEmitent] {
+            dsEmitent->ParamByName(QStringLiteral("pP")).setNull();
+        });
+        dsEmitent->Open();
+    }
     if (dsEmitent->RecordCount() == 0)
         throw wik::Error("User, Password eronate");
     // 9.

@@ -42,6 +42,10 @@ public:
 
     // What the password is compared as, for the catalog's pw_hash_type.
     static QString passwordForm(const QString &password, const QString &pwHashType);
+    // Whether the catalog's `ip` is a host name, an IPv4 or an IPv6 address and nothing more.
+    static bool isHostAddress(const QString &ip);
+    // Refuses a catalog row that names no server or no database, or a server that is not a host.
+    static void checkCompanyAddress(const QString &ip, const QString &dbName);
     // Where the remembered login is kept.
     static QString savedLoginPath();
 

@@ -7,7 +7,6 @@
 #include "u_frmLogin.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -17,20 +16,14 @@
 
 namespace logintest {
 
-std::string sha256Hex(const std::string &text) {
-    return QCryptographicHash::hash(QByteArray::fromStdString(text), QCryptographicHash::Sha256)
-        .toHex()
-        .toStdString();
-}
-
 std::string uniqueSuffix() {
     static std::atomic<int> n{0};
     return " #" + std::to_string(getpid()) + "-" + std::to_string(n++);
 }
 
 Company::Company(std::string companyName, const std::string &user, const std::string &storedPassword,
-                 const std::string &hashType, bool granted)
-    : db(std::make_unique<testdb::CompanyDb>("login")), name(std::move(companyName)) {
+                 const std::string &hashType, bool granted, int port)
+    : db(std::make_unique<testdb::CompanyDb>("login", port)), name(std::move(companyName)) {
     testdb::exec("zelto_mob",
                  "INSERT INTO m_firma (nume_firma, ip, port, db_name, pw_hash_type, activ, m_site) VALUES (" +
                      sqlLiteral(name) + ", '127.0.0.1', " + std::to_string(db->port()) + ", " +

@@ -15,22 +15,20 @@ namespace logintest {
 
 using testdb::sqlLiteral;
 
-// The lower-case hexadecimal SHA-256 digest of a text's bytes.
-std::string sha256Hex(const std::string &text);
-
 // " #<process>-<n>": a suffix that makes a company name unique on the shared catalog.
 std::string uniqueSuffix();
 
 // A company in the catalog with its own database, one operator and the program's grant (unless
 // not `granted`). `hashType` "NULL" stores NULL. The program's key is stored in other spellings
 // than its title ("WIMPORTKALVORO", "wImportKalvoro"): the sign-in compares it without regard to
-// case. The catalog row goes with the object.
+// case. The company's database is on the server at `port` (0: the test run's TLS server). The
+// catalog row goes with the object.
 struct Company {
     std::unique_ptr<testdb::CompanyDb> db;
     std::string name;
 
     Company(std::string companyName, const std::string &user, const std::string &storedPassword,
-            const std::string &hashType = "", bool granted = true);
+            const std::string &hashType = "", bool granted = true, int port = 0);
     ~Company();
     Company(const Company &) = delete;
     Company &operator=(const Company &) = delete;

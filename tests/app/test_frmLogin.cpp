@@ -34,10 +34,17 @@ protected:
     QString savedFile() const { return dataHome.path() + QStringLiteral("/ZeltoPalun.json"); }
 };
 
+// SHA-256 digests of the passwords below, as lower-case hexadecimal, worked out apart from the
+// program (Python's hashlib over the UTF-8 bytes).
+constexpr const char *digestOfSecret = "2bb80d537b1da3e38bd30361aa855686bde0eacd7162fef6a25fe97bf527a25b";
+constexpr const char *digestOfSecretUpper = "2BB80D537B1DA3E38BD30361AA855686BDE0EACD7162FEF6A25FE97BF527A25B";
+// "parolă": the last letter is U+0103, the two bytes C4 83 in UTF-8.
+constexpr const char *digestOfParola = "6dcf62a2bd7eb90cf724ffdf5279d2be3df6b159f80f7d080c5448131195bc0d";
+
 struct Outcome {
     const char *label;
     const char *hashType;      // of the catalog row ("NULL" for NULL)
-    const char *stored;        // operator_parola; "sha:" + text stores its lower-case digest
+    const char *stored;        // operator_parola
     const char *password;      // typed
     bool companyInOtherCase;
     const char *user;          // typed (the operator is "ion")
@@ -48,15 +55,7 @@ class SignInOutcomes : public Login, public ::testing::WithParamInterface<Outcom
 
 TEST_P(SignInOutcomes, ShowTheExactMessageOrSignIn) {
     const Outcome &o = GetParam();
-    std::string stored = o.stored;
-    if (stored.rfind("sha:", 0) == 0)
-        stored = sha256Hex(stored.substr(4));
-    if (stored.rfind("SHA:", 0) == 0) {
-        stored = sha256Hex(stored.substr(4));
-        for (auto &c : stored)
-            c = char(toupper(c));
-    }
-    Company company("Firma" + uniqueSuffix(), "ion", stored, o.hashType);
+    Company company("Firma" + uniqueSuffix(), "ion", o.stored, o.hashType);
     std::string typedCompany = company.name;
     if (o.companyInOtherCase)
         typedCompany[0] = char(tolower(typedCompany[0]));
@@ -79,6 +78,8 @@ TEST_P(SignInOutcomes, ShowTheExactMessageOrSignIn) {
     EXPECT_FALSE(frmLogin->dsZeltoMobil->Active());
     EXPECT_FALSE(dmCon->dsEmitent->Active());
     EXPECT_FALSE(dmCon->dsAplicatieMob->Active());
+    // Neither the password nor its digest stays in the operator query once it has run.
+    EXPECT_TRUE(dmCon->dsEmitent->ParamByName(QStringLiteral("pP")).isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,10 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Outcome{"PlainPassword", "", "secret", "secret", false, "ion", ""},
         Outcome{"NullHashTypeComparesAsTyped", "NULL", "secret", "secret", false, "ion", ""},
-        Outcome{"Sha2LowerCaseDigest", "HashSHA2", "sha:secret", "secret", false, "ion", ""},
-        Outcome{"Sha2UpperCaseDigestRefused", "HashSHA2", "SHA:secret", "secret", false, "ion",
+        Outcome{"Sha2LowerCaseDigest", "HashSHA2", digestOfSecret, "secret", false, "ion", ""},
+        Outcome{"Sha2OfARomanianLetterInUtf8", "HashSHA2", digestOfParola, "parolă", false, "ion", ""},
+        Outcome{"Sha2UpperCaseDigestRefused", "HashSHA2", digestOfSecretUpper, "secret", false, "ion",
                 "User, Password eronate."},
-        Outcome{"Sha2EmptyPasswordRefused", "HashSHA2", "sha:secret", "", false, "ion",
+        Outcome{"Sha2EmptyPasswordRefused", "HashSHA2", digestOfSecret, "", false, "ion",
+                "User, Password eronate."},
+        Outcome{"Sha2DigestTypedAsThePasswordRefused", "HashSHA2", digestOfSecret, digestOfSecret, false, "ion",
                 "User, Password eronate."},
         Outcome{"OtherCaseHashTypeComparesAsTyped", "hashsha2", "secret", "secret", false, "ion", ""},
         Outcome{"WrongPassword", "", "secret", "Secret", false, "ion", "User, Password eronate."},
@@ -211,7 +215,7 @@ TEST_F(Login, WindowAsDesigned) {
 }
 
 TEST_F(Login, EnterInABoxSignsInAndTheMenuShowsTheSignedInState) {
-    Company company("Firma" + uniqueSuffix(), "ion", sha256Hex("parolă"), "HashSHA2");
+    Company company("Firma" + uniqueSuffix(), "ion", digestOfParola, "HashSHA2");
     frmLogin->hide();
     // The menu's "Login" shows the window modally; the operator types and presses Enter.
     QTimer::singleShot(0, [&] {
@@ -236,6 +240,142 @@ TEST_F(Login, ClosingWithoutSigningInChangesNothingInTheMenu) {
     fMenuImportKalvoro->findChild<QPushButton *>("ButtonLogin")->click();
     EXPECT_TRUE(fMenuImportKalvoro->findChild<QWidget *>("PanelLogin")->isVisible());
     EXPECT_FALSE(fMenuImportKalvoro->findChild<QWidget *>("PanelMenu")->isVisible());
+}
+
+// A catalog row that names no server or no database, or a server that is not a host, is refused
+// before anything connects to it; the window stays open for another attempt.
+TEST_F(Login, ACatalogRowWithoutAUsableServerOrDatabaseIsRefusedBeforeConnecting) {
+    Company company("Firma" + uniqueSuffix(), "ion", "pw");
+    const std::string where = " WHERE nume_firma = " + sqlLiteral(company.name);
+    const std::string host = testdb::host();
+    const std::string db = sqlLiteral(company.db->name());
+    const char *missing = "Compania nu are server sau baza de date in catalog.";
+    const std::string notAHost = "Serverul companiei din catalog nu este un nume de host sau o adresa IP: ";
+    struct Case {
+        std::string ip;     // SQL
+        std::string dbName; // SQL
+        std::string message; // "" signs in
+    };
+    const Case cases[] = {
+        {"NULL", db, missing},
+        {"''", db, missing},
+        {"'   '", db, missing},
+        {sqlLiteral(host), "NULL", missing},
+        {sqlLiteral(host), "''", missing},
+        {"NULL", "NULL", missing},
+        // libpq would take these as a list of servers or a local socket
+        {sqlLiteral(host + "," + host), db, notAHost + host + "," + host + "."},
+        {"'/var/run/postgresql'", db, notAHost + "/var/run/postgresql."},
+        {"'@abstract'", db, notAHost + "@abstract."},
+        {sqlLiteral(host + " "), db, notAHost + host + " "}, // a text ending in a space gets no period
+        {"'host=elsewhere'", db, notAHost + "host=elsewhere."},
+        {sqlLiteral(host), db, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("ip " + c.ip + ", db_name " + c.dbName);
+        testdb::exec("zelto_mob", "UPDATE m_firma SET ip = " + c.ip + ", db_name = " + c.dbName + where);
+        messages.clear();
+        attempt(company.name, "ion", "pw");
+        if (c.message.empty()) {
+            EXPECT_TRUE(messages.messages.empty()) << messages.texts().join('|').toStdString();
+            EXPECT_EQ(frmLogin->result(), QDialog::Accepted);
+            continue;
+        }
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_EQ(messages.messages[0].text.toStdString(), c.message);
+        EXPECT_EQ(messages.messages[0].caption, QStringLiteral("wimportkalvoro"));
+        EXPECT_TRUE(frmLogin->isVisible());
+        EXPECT_NE(frmLogin->result(), QDialog::Accepted);
+        // Refused before the company connection was pointed anywhere or opened.
+        EXPECT_TRUE(dmCon->conZelto->server().isEmpty()) << dmCon->conZelto->server().toStdString();
+        EXPECT_FALSE(dmCon->conZelto->Connected());
+        EXPECT_TRUE(dmCon->glUser.isEmpty());
+        EXPECT_FALSE(frmLogin->dsZeltoMobil->Active());
+    }
+}
+
+TEST(HostAddress, OnlyAHostNameOrAnIpAddress) {
+    struct Case {
+        const char *ip;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", true},
+        {"db1.firma-exemplu.lan", true},
+        {"db1.firma.lan.", true},
+        {"srv_zelto", true},
+        {"localhost", true},
+        {"::1", true},
+        {"2001:db8::17", true},
+        {"fe80::1%eth0", true},
+        {"", false},
+        {"127.0.0.1,127.0.0.2", false},
+        {"/var/run/postgresql", false},
+        {"@socket", false},
+        {"[::1]", false},
+        {"::1,::2", false},
+        {"fe80::1%", false},
+        {"::g", false},
+        {" 127.0.0.1", false},
+        {"db..lan", false},
+        {"-db.lan", false},
+        {"db-.lan", false},
+        {"host=x port=1", false},
+        {"serverul-ăla", false},
+        {"a\nb", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TfrmLogin::isHostAddress(QString::fromUtf8(c.ip)), c.accepted) << '"' << c.ip << '"';
+    EXPECT_TRUE(TfrmLogin::isHostAddress(QString(63, QLatin1Char('a')) + QStringLiteral(".lan")));
+    EXPECT_FALSE(TfrmLogin::isHostAddress(QString(64, QLatin1Char('a')) + QStringLiteral(".lan")));
+}
+
+// The saved-login file a real "Login" writes: the byte-order mark, the layout, the two values
+// under "Original" (the slash escaped, a Romanian letter as its UTF-8 bytes) and nothing else.
+TEST_F(Login, TheSavedLoginFileAsWrittenByLogin) {
+    attempt("Firma \"Sud/Est\"", "Ștefan", "parola");
+    QFile f(savedFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray expected =
+        "\xEF\xBB\xBF"
+        R"({"FDBS":{"Version":16,"Manager":{"TableList":[{"class":"Table","Name":"dsLogin","ColumnList":[)"
+        R"({"class":"Column","Name":"company","DataType":"WideString","Size":200},)"
+        R"({"class":"Column","Name":"username","DataType":"WideString","Size":200}],)"
+        R"("ConstraintList":[],"ViewList":[],"RowList":[{"RowID":0,"Original":)"
+        R"({"company":"Firma \"Sud\/Est\"","username":")" "\xC8\x98" R"(tefan"}}]}],"RelationList":[]}}})";
+    EXPECT_EQ(f.readAll(), expected);
+}
+
+// A company whose server offers no TLS signs in: the company connection asks for TLS only where
+// the server offers it.
+TEST_F(Login, ACompanyOnAServerWithoutTlsSignsIn) {
+    Company company("Firma Fara TLS" + uniqueSuffix(), "ion", "pw", "", true, testdb::plainPort());
+    attempt(company.name, "ion", "pw");
+    EXPECT_TRUE(messages.messages.empty()) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(frmLogin->result(), QDialog::Accepted);
+    EXPECT_EQ(dmCon->conZelto->sslMode(), wik::db::SslMode::Prefer);
+    EXPECT_EQ(dmCon->conZelto->port(), testdb::plainPort());
+}
+
+// The catalog connection opens with the first attempt and stays open through the failed ones.
+TEST_F(Login, TheCatalogConnectionStaysOpenAfterAFailedAttempt) {
+    EXPECT_FALSE(dmCon->conZeltoMob->Connected());
+    Company company("Firma" + uniqueSuffix(), "ion", "pw");
+    int opened = 0, closed = 0;
+    const QObject watching; // goes before the counters do
+    QObject::connect(dmCon->conZeltoMob, &wik::db::PgConnection::connectedChanged, &watching, [&](bool connected) {
+        ++(connected ? opened : closed);
+    });
+    attempt("Nu exista", "ion", "pw");
+    EXPECT_TRUE(dmCon->conZeltoMob->Connected());
+    attempt(company.name, "ion", "gresita");
+    EXPECT_TRUE(dmCon->conZeltoMob->Connected());
+    attempt(company.name, "ion", "pw");
+    EXPECT_EQ(messages.texts(), (QStringList{QStringLiteral("Companie inexistenta."),
+                                             QStringLiteral("User, Password eronate.")}));
+    EXPECT_TRUE(dmCon->conZeltoMob->Connected());
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(closed, 0);
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -66,6 +67,9 @@ struct ExactCase {
     std::string user;
     std::string password;
     const char *hashType;
+    // With "HashSHA2": the password's SHA-256 digest in lower-case hexadecimal, worked out apart
+    // from the program (Python's hashlib over the UTF-8 bytes).
+    const char *digest = "";
 };
 
 void PrintTo(const ExactCase &c, std::ostream *os) { *os << c.label; }
@@ -79,7 +83,7 @@ TEST_P(HostileNamesThatExist, SignInAndAreRememberedAsTyped) {
         c.company.size() + suffix.size() > 200 ? c.company.substr(0, 200 - suffix.size()) + suffix
                                                : c.company + suffix;
     ASSERT_EQ(QString::fromStdString(companyName).size() <= 200, true);
-    const std::string stored = std::string(c.hashType) == "HashSHA2" ? sha256Hex(c.password) : c.password;
+    const std::string stored = std::string(c.hashType) == "HashSHA2" ? std::string(c.digest) : c.password;
     Company company(companyName, c.user, stored, c.hashType);
     // The catalog is shared with test programs running beside this one, so what is checked is
     // that this test's own rows, the company's and a bystander's, are still there unchanged.
@@ -120,8 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExactCase{"PercentUnderscoreBackslash", "100% _Bun_ \\ \\\\ \\' \\\"", "ion%_\\",
                   "%_'\"\\", ""},
         ExactCase{"AsLongAsTheColumnsAllow", repeatTo("Firma ';\"%\\_ ", 200),
-                  repeatTo("u';%\\_", 100), repeatTo("p';%\\\"_ ", 300), "HashSHA2"},
-        ExactCase{"DollarQuotesAndCasts", "$$ || $x$ ::text $1", "$1::text", "$$", "HashSHA2"}),
+                  repeatTo("u';%\\_", 100), repeatTo("p';%\\\"_ ", 300), "HashSHA2",
+                  "c1a8ae9c5c4f05d8ddde65376f9527e44ab9a5d8e4644a23b3c321367c7bad87"},
+        ExactCase{"DollarQuotesAndCasts", "$$ || $x$ ::text $1", "$1::text", "$$", "HashSHA2",
+                  "523ff5b67fd322021659211b7d2ac1dec73e61168c15d4b3a6ef1102f95f2206"}),
     [](const auto &info) { return std::string(info.param.label); });
 
 // --- names that exist only as a pattern or a piece of SQL would match fail normally ------------
@@ -231,7 +237,7 @@ private:
 
 TEST_F(HostileLogin, ThePasswordIsInNoFileAndInNothingPrintedOrShown) {
     const std::string password = "Parola-Secreta-7391!";
-    const std::string digest = sha256Hex(password);
+    const std::string digest = "588170eedf0f1ea751bc99fd38cd223c997d4269836200609a7712ceca20c84b";
     Company sha("Firma SHA" + uniqueSuffix(), "ion", digest, "HashSHA2");
     Company plain("Firma Plain" + uniqueSuffix(), "ana", password);
     Company away("Firma Departe" + uniqueSuffix(), "ion", password);
@@ -239,10 +245,15 @@ TEST_F(HostileLogin, ThePasswordIsInNoFileAndInNothingPrintedOrShown) {
     testdb::exec("zelto_mob", "UPDATE m_firma SET port = 1 WHERE nume_firma = " + sqlLiteral(away.name));
 
     OutputCapture capture;
-    attempt(sha.name, "ion", "wrong " + password); // refused
-    attempt(away.name, "ion", password);            // the company server cannot be reached
-    attempt(plain.name, "ion", password);           // refused: another operator's password
-    attempt(sha.name, "ion", password);             // signs in
+    // The messages of the failed attempts, kept: each attempt drops the ones before it.
+    std::vector<RecordedMessage> shown;
+    for (const Company *c : {&sha, &away, &plain}) {
+        // refused; the company server cannot be reached; refused: another operator's password
+        attempt(c->name, "ion", c == &sha ? "wrong " + password : password);
+        ASSERT_EQ(messages.messages.size(), 1u) << c->name;
+        shown.push_back(messages.messages[0]);
+    }
+    attempt(sha.name, "ion", password); // signs in
     EXPECT_EQ(outcome(), "");
     std::fprintf(stderr, "captured-stderr\n");
     qWarning("captured-qt-message");
@@ -262,9 +273,14 @@ TEST_F(HostileLogin, ThePasswordIsInNoFileAndInNothingPrintedOrShown) {
         }
         EXPECT_GE(count, 1) << "the saved-login file is under the data folder";
     }
-    // The messages the attempts showed: the ordinary ones, none with a password.
-    for (const auto &m : messages.messages)
-        EXPECT_FALSE(m.text.contains(QString::fromStdString(password))) << m.text.toStdString();
+    // The messages the failed attempts showed: the ordinary ones, none with a password.
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("User, Password eronate."));
+    EXPECT_TRUE(shown[1].text.contains(QStringLiteral("port 1"))) << shown[1].text.toStdString();
+    EXPECT_EQ(shown[2].text, QStringLiteral("User, Password eronate."));
+    for (const auto &m : shown)
+        for (const std::string &secret : {password, digest})
+            EXPECT_FALSE(m.text.contains(QString::fromStdString(secret))) << m.text.toStdString();
 }
 
 TEST_F(HostileLogin, AFailedConnectionToTheCatalogShowsNoPassword) {
