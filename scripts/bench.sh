@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds in release mode and runs one benchmark of bench/:
-#   ./scripts/bench.sh NAME        (json, list, grid, import)
+#   ./scripts/bench.sh NAME        (json, list, grid, import, history)
 # Its last line reads "NAME ratio=<x> memory_ratio=<y>" (some add further figures). Benchmarks that
 # need the database get a throw-away cluster of their own.
 set -euo pipefail
