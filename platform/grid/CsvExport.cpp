@@ -92,6 +92,13 @@ void CsvExport::save(const QString &path, const GridViewModel &model, const QLis
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw failed(file.errorString());
+    // The orders' clients and places are the operator's to pass on: the file is his alone
+    // (0600), whatever the umask and whatever an earlier file allowed.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw failed(reason);
+    }
     write(file, model, columns);
     // A failed write is remembered by the file: commit refuses it and keeps the old file.
     if (!file.commit())

@@ -65,6 +65,21 @@ void syncFolder([[maybe_unused]] const QString &folder) {
 #endif
 }
 
+// Creates the folders of `folder` that are missing, each readable by the owner alone, whatever
+// the umask: they hold the operator's own files. Folders that exist are left as they are.
+bool makeOwnFolders(const QString &folder) {
+    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
+    if (QFileInfo(absolute).isDir())
+        return true;
+    const QString parent = QFileInfo(absolute).absolutePath();
+    if (parent != absolute && !makeOwnFolders(parent))
+        return false;
+    if (!QDir().mkdir(absolute) && !QFileInfo(absolute).isDir())
+        return false;
+    return QFile::setPermissions(absolute, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner);
+}
+
 } // namespace
 
 MemTable::MemTable(QString name, QObject *parent) : QObject(parent), name_(std::move(name)) {}
@@ -168,7 +183,7 @@ void MemTable::saveToFile(const QString &path) const {
 
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!makeOwnFolders(folder))
         cannotWrite(path, "folderul " + nativePath(folder) + " nu poate fi creat");
 
     // The document goes to a temporary file beside the target and replaces it by a rename only
@@ -177,6 +192,13 @@ void MemTable::saveToFile(const QString &path) const {
     errno = 0;
     if (!file.open(QIODevice::WriteOnly))
         cannotWrite(path, failureReason(file, errno));
+    // The operator's file alone, whatever the umask and whatever an earlier file allowed.
+    errno = 0;
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const std::string why = failureReason(file, errno);
+        file.cancelWriting();
+        cannotWrite(path, why);
+    }
     errno = 0;
     if (file.write(document) != document.size() || !file.flush()) {
         const std::string why = failureReason(file, errno);

@@ -19,6 +19,8 @@
 
 #include <optional>
 
+#include <sys/stat.h>
+
 using namespace gridtest;
 using wik::grid::CsvExport;
 using wik::grid::DataGrid;
@@ -168,6 +170,33 @@ TEST(CsvExportFile, AwkwardCellsComeBackFromTheFileAsTheyWere) {
     EXPECT_EQ((*records)[1][2], "2026-12-01 09:05:07");
     EXPECT_FALSE((*records)[1][3].isEmpty());
     EXPECT_EQ((*records)[2][2], "");
+}
+
+// The export is the operator's alone (0600) whatever the umask, also over a file that others
+// could read.
+TEST(CsvExportFile, TheFileIsTheOwnersAloneWhateverTheUmask) {
+    ensureApplication();
+    TypedModel model({"text"}, {{"Client"}});
+    DataGrid grid;
+    grid.setColumns({{"text", 0, -1, DisplayKind::PlainText, {}}});
+    grid.setSourceModel(&model);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QString &name : {QStringLiteral("nou.csv"), QStringLiteral("peste.csv")}) {
+        const QString path = dir.filePath(name);
+        if (name == QStringLiteral("peste.csv")) {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        }
+        const mode_t before = ::umask(0);
+        CsvExport().save(path, *grid.viewModel(), {0});
+        ::umask(before);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << name.toStdString();
+    }
 }
 
 class GridExport : public GridFixture {

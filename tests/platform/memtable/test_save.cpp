@@ -12,6 +12,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -65,6 +66,34 @@ TEST_F(SaveTest, MissingFoldersAreCreated) {
     auto loaded = makeLoginTable();
     loaded->loadFromFile(path);
     EXPECT_EQ(loaded->recordCount(), 1);
+}
+
+// The file is the operator's alone (0600) whatever the umask and whatever mode an earlier file
+// had; the folders made for it are his alone too (0700); a folder that exists keeps its mode.
+TEST_F(SaveTest, TheFileAndTheFoldersMadeForItAreTheOwnersAlone) {
+    const std::string existing = dir.path().toStdString();
+    ASSERT_EQ(::chmod(existing.c_str(), 0755), 0);
+    for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(077)}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        const mode_t before = ::umask(mask);
+        const QString sub = QStringLiteral("m%1").arg(mask);
+        const QString path = dir.filePath(sub + QStringLiteral("/data/ZeltoPalun.json"));
+        table->saveToFile(path);
+        // A file that was readable by all before is replaced by one that is not.
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        table->saveToFile(path);
+        ::umask(before);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        for (const QString &folder : {dir.filePath(sub), dir.filePath(sub + QStringLiteral("/data"))}) {
+            ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0700u) << folder.toStdString();
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(existing.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
 }
 
 TEST_F(SaveTest, AFolderThatCannotBeCreatedIsReported) {
