@@ -24,11 +24,9 @@ QString fullYearShortFormat() {
 
 DateEdit::DateEdit(QWidget *parent)
     : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this)),
-      popup_(new QFrame(this, Qt::Popup)), calendar_(new QCalendarWidget(popup_)),
       format_(fullYearShortFormat()) {
     edit_->setObjectName(QStringLiteral("dateText"));
     button_->setObjectName(QStringLiteral("dropDown"));
-    calendar_->setObjectName(QStringLiteral("calendar"));
     button_->setText(QStringLiteral("\u25BE"));
     button_->setFocusPolicy(Qt::NoFocus);
     setFocusProxy(edit_);
@@ -37,20 +35,33 @@ DateEdit::DateEdit(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(edit_, 1);
     layout->addWidget(button_);
-    popup_->setFrameShape(QFrame::Box);
-    auto *popupLayout = new QVBoxLayout(popup_);
-    popupLayout->setContentsMargins(1, 1, 1, 1);
-    popupLayout->addWidget(calendar_);
     edit_->installEventFilter(this);
 
     connect(edit_, &QLineEdit::editingFinished, this, &DateEdit::commitText);
     connect(button_, &QToolButton::clicked, this, &DateEdit::showCalendar);
+}
+
+void DateEdit::makeCalendar() {
+    if (calendar_)
+        return;
+    popup_ = new QFrame(this, Qt::Popup);
+    calendar_ = new QCalendarWidget(popup_);
+    calendar_->setObjectName(QStringLiteral("calendar"));
+    popup_->setFrameShape(QFrame::Box);
+    auto *popupLayout = new QVBoxLayout(popup_);
+    popupLayout->setContentsMargins(1, 1, 1, 1);
+    popupLayout->addWidget(calendar_);
     auto pick = [this](QDate d) {
         hideCalendar();
         setDate(d);
     };
     connect(calendar_, &QCalendarWidget::clicked, this, pick);
     connect(calendar_, &QCalendarWidget::activated, this, pick);
+}
+
+QCalendarWidget *DateEdit::calendar() {
+    makeCalendar();
+    return calendar_;
 }
 
 DateEdit::~DateEdit() {
@@ -104,6 +115,7 @@ void DateEdit::commitText() {
 }
 
 void DateEdit::showCalendar() {
+    makeCalendar();
     const QDate d = date();
     calendar_->setSelectedDate(d.isValid() ? d : QDate::currentDate());
     popup_->adjustSize();
@@ -113,7 +125,8 @@ void DateEdit::showCalendar() {
 }
 
 void DateEdit::hideCalendar() {
-    popup_->hide();
+    if (popup_)
+        popup_->hide();
 }
 
 bool DateEdit::eventFilter(QObject *watched, QEvent *event) {

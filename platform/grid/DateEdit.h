@@ -26,7 +26,9 @@ public:
     QString displayFormat() const { return format_; }
 
     QLineEdit *lineEdit() const { return edit_; }
-    QCalendarWidget *calendar() const { return calendar_; }
+    // The drop-down calendar, made when it is first needed (a calendar with its navigation icons
+    // is among the costliest widgets to build, and most date boxes never open one).
+    QCalendarWidget *calendar();
     void showCalendar();
     void hideCalendar();
 
@@ -40,11 +42,12 @@ private:
     QDate parse(const QString &text, bool *ok) const;
     void commitText();
     void store(const QDate &date);
+    void makeCalendar();
 
     QLineEdit *edit_;
     QToolButton *button_;
-    QFrame *popup_;
-    QCalendarWidget *calendar_;
+    QFrame *popup_ = nullptr;
+    QCalendarWidget *calendar_ = nullptr;
     QString format_;
     QDate date_;
 };
