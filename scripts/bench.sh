@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds in release mode and runs one benchmark of bench/:
-#   ./scripts/bench.sh NAME        (json, list, grid, import, history)
-# Its last line reads "NAME ratio=<x> memory_ratio=<y>" (some add further figures). Benchmarks that
-# need the database get a throw-away cluster of their own.
+#   ./scripts/bench.sh NAME        (json, list, grid, import, history, startup)
+# Its last line reads "NAME ratio=<x> memory_ratio=<y>" (some add further figures; startup prints
+# "startup ratio=<x> ms=<y>"). Benchmarks that need the database get a throw-away cluster of their
+# own; startup needs none and runs under Xvfb, the way the program meets a display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 name=${1:?usage: bench.sh NAME}
@@ -12,6 +13,10 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWIK_BUILD_TES
 cmake --build "$build" --target "bench_$name" >/dev/null
 exe=$(find "$build/bench" -type f -name "bench_$name" -perm -u+x | head -n 1)
 [ -n "$exe" ] || { echo "no benchmark bench_$name" >&2; exit 2; }
+
+if [ "$name" = startup ]; then
+  exec env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1400x900x24 -nolisten tcp" "$exe"
+fi
 
 work=$(mktemp -d /tmp/wik-bench.XXXXXX)
 chmod 755 "$work"
