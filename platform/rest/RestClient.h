@@ -11,19 +11,30 @@
 //   could be sent for that long.
 //   The last two are idle limits, not limits on the whole exchange; they are watched from
 //   libcurl's progress callback, counted from the moment the connection is ready;
-// - redirects are followed, at most five; the sixth is refused;
+// - 10 minutes for the whole exchange, from the start of the request to the last byte of the
+//   answer, redirects included: a service that trickles a byte every few seconds never trips
+//   the idle limits and would otherwise hold the window for ever;
+// - an answer body of at most 256 MiB: a larger one ends the exchange before it can exhaust
+//   the memory (refused at once when its Content-Length announces it, else once that much
+//   has arrived);
+// - redirects are followed, at most five; the sixth is refused. From an https URL they are
+//   followed to https only, so that the answer never travels in clear; the Authorization header
+//   never follows a redirect to another host, scheme or port (libcurl 7.85.0 or later);
 // - cookies are kept in memory for the run and never written anywhere;
 // - HTTP/1.1 (answers in HTTP/2 carry no reason phrase, which the server-error message shows);
 // - http and https only, also for redirects;
 // - TLS: the service's certificate and host name are verified against the system's trust store;
 // - no proxy: the program reads no environment variable, so http_proxy and its kin are ignored.
 //
-// Failures: a transport failure raises wik::Error("REST request failed: " + libcurl's message);
+// Failures: a transport failure raises wik::Error("REST request failed: " + libcurl's message,
+// or our own text for the limits above); so does a setting that libcurl refuses (an option
+// this libcurl does not know, a URL too long to take), before anything is sent;
 // an answer with status 500 or above raises wik::Error(its status line, e.g.
 // "HTTP/1.1 503 Service Unavailable"). Every other answer is handed back for the caller to judge.
 #include "CurlHandles.h"
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,7 +54,9 @@ public:
         std::chrono::milliseconds connect{30000};
         std::chrono::milliseconds send{60000};
         std::chrono::milliseconds read{30000};
+        std::chrono::milliseconds whole{600000}; // the whole exchange
     };
+    static constexpr std::size_t kDefaultAnswerLimit = std::size_t(256) << 20;
 
     explicit RestClient(std::string baseUrl = {});
     ~RestClient();
@@ -57,6 +70,14 @@ public:
     // not half a minute.
     void setTimeouts(const Timeouts &timeouts);
     const Timeouts &timeouts() const { return timeouts_; }
+    // The largest answer body taken, in bytes; tests lower it so that a few kilobytes stand for
+    // a hostile service's gigabytes.
+    void setAnswerLimit(std::size_t bytes);
+    std::size_t answerLimit() const { return answerLimit_; }
+    // The certificate authorities (PEM text) trusted instead of the system's store; empty: the
+    // system's store again. The tool never calls it; tests trust the certificate of their
+    // loopback TLS service with it.
+    void setTrustedCertificates(std::string pem);
 
     // The base URL and the resource joined by one "/" (none added when the base URL already
     // ends with "/", nothing added for an empty resource).
@@ -84,6 +105,7 @@ private:
 
     std::string baseUrl_;
     Timeouts timeouts_;
+    std::size_t answerLimit_ = kDefaultAnswerLimit;
     CurlPtr curl_;
     char errorBuffer_[CURL_ERROR_SIZE] = {};
 };

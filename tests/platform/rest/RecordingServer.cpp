@@ -105,6 +105,16 @@ void writeAll(int fd, const std::string &bytes) {
     }
 }
 
+// One byte at a time; ends early when the peer has gone (a send fails) or the server stops.
+void trickle(int fd, const std::string &bytes, std::chrono::milliseconds pause,
+             const std::atomic<bool> &stopping) {
+    for (const char byte : bytes) {
+        if (stopping || ::send(fd, &byte, 1, MSG_NOSIGNAL) != 1)
+            return;
+        std::this_thread::sleep_for(pause);
+    }
+}
+
 std::string serialise(const Reply &reply) {
     if (reply.raw)
         return *reply.raw;
@@ -198,7 +208,10 @@ void RecordingServer::serve(int fd) {
             reply.headers.emplace_back("Content-Type", "text/plain");
             reply.body = "ok";
         }
-        writeAll(fd, serialise(reply));
+        if (reply.trickle.count() > 0)
+            trickle(fd, serialise(reply), reply.trickle, stopping_);
+        else
+            writeAll(fd, serialise(reply));
         ::shutdown(fd, SHUT_WR);
         // Let the client read the answer and close first, so that no unread byte turns the
         // close into a reset.

@@ -8,6 +8,7 @@
 // RawServer: accepts connections and never reads from them (a service that does not take the
 // request body).
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -40,6 +41,9 @@ struct Reply {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     std::optional<std::string> raw; // when set, these bytes are sent instead, as they are
+    // When set, the answer's bytes go out one at a time with this pause after each, until all
+    // are sent, the client goes away or the server stops: a service that trickles.
+    std::chrono::milliseconds trickle{0};
 };
 
 // An answer with a body of the given content type (no Content-Type header when it is empty).

@@ -1,5 +1,6 @@
 // The REST layer against loopback servers: what goes on the wire, how answers and failures come
-// back, redirects, cookies, time-outs and TLS.
+// back, redirects, cookies, time-outs, the answer limit and TLS.
+#include "ClientLimits.h"
 #include "RecordingServer.h"
 #include "RestClient.h"
 #include "RestRequest.h"
@@ -11,16 +12,25 @@
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <httplib.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <thread>
 
+using namespace std::chrono_literals;
 using resttest::RawServer;
 using resttest::RecordingServer;
 using resttest::rawReply;
+using resttest::ShortTimeouts;
+using resttest::SmallAnswerLimit;
 using testerr::errorOf;
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -244,6 +254,35 @@ TEST(RestRedirects, FiveAreFollowedAndTheSixthIsRefused) {
     EXPECT_THAT(message, HasSubstr("(5) redirects"));
 }
 
+// What the package's libcurl version is pinned for: the credentials stay with the host, scheme
+// and port they were given for.
+TEST(RestRedirects, TheAuthorizationHeaderDoesNotFollowARedirectToAnotherPort) {
+    RecordingServer service;
+    RecordingServer elsewhere;
+    service.on("/away", [&](const resttest::RecordedRequest &) {
+        resttest::Reply r;
+        r.status = 302;
+        r.headers = {{"Location", elsewhere.url() + "/landed"}};
+        return r;
+    });
+    service.on("/near", [](const resttest::RecordedRequest &) {
+        resttest::Reply r;
+        r.status = 302;
+        r.headers = {{"Location", "/landed"}};
+        return r;
+    });
+    Rest rest(service.url());
+    rest.request.addHeader("Authorization", "Basic a2Fsdm9ybzpkZW1v");
+    rest.get("away");
+    ASSERT_EQ(elsewhere.requestCount(), 1u);
+    EXPECT_EQ(elsewhere.lastRequest().target, "/landed");
+    EXPECT_FALSE(elsewhere.lastRequest().header("Authorization").has_value());
+    // On the same host and port it goes along.
+    rest.get("near");
+    EXPECT_EQ(service.lastRequest().target, "/landed");
+    EXPECT_EQ(service.lastRequest().header("Authorization"), "Basic a2Fsdm9ybzpkZW1v");
+}
+
 TEST(RestRedirects, A3xxWithoutLocationIsHandedBack) {
     RecordingServer server;
     server.reply("/moved", 302, "nowhere to go");
@@ -306,11 +345,11 @@ TEST(RestTransportFailures, ASilentServerEndsTheWaitAfterTheAnswerTimeOut) {
     RecordingServer server;
     server.on("/slow", server.hang());
     Rest rest(server.url());
-    RestClient::Timeouts t;
-    t.read = std::chrono::milliseconds(300);
-    rest.client.setTimeouts(t);
-    EXPECT_EQ(errorOf([&] { rest.get("slow"); }),
-              "REST request failed: Operation timed out: nothing received for 300 milliseconds");
+    {
+        ShortTimeouts shortRead(rest.client, {.read = 300ms});
+        EXPECT_EQ(errorOf([&] { rest.get("slow"); }),
+                  "REST request failed: Operation timed out: nothing received for 300 milliseconds");
+    }
     server.release();
     // The same client goes on working after the time-out.
     server.reply("/fast", 200, "quick");
@@ -318,17 +357,100 @@ TEST(RestTransportFailures, ASilentServerEndsTheWaitAfterTheAnswerTimeOut) {
     EXPECT_EQ(rest.response.Content(), "quick");
 }
 
+// A byte every few milliseconds keeps every idle limit quiet; only the bound on the whole
+// exchange ends it.
+TEST(RestTransportFailures, AServiceThatTricklesIsCutOffByTheBoundOnTheWholeExchange) {
+    RecordingServer server;
+    server.on("/drip", [](const resttest::RecordedRequest &) {
+        resttest::Reply r = resttest::answer(200, std::string(3000, 'x'), "text/plain");
+        r.trickle = 20ms; // a minute for the whole answer, never a pause near an idle limit
+        return r;
+    });
+    Rest rest(server.url());
+    {
+        ShortTimeouts shortWhole(rest.client, {.whole = 500ms});
+        EXPECT_EQ(errorOf([&] { rest.get("drip"); }),
+                  "REST request failed: Operation timed out: no complete answer within 500 milliseconds");
+        EXPECT_EQ(rest.response.StatusCode(), 0);
+        EXPECT_EQ(rest.response.RawBytes(), "");
+    }
+    server.reply("/fast", 200, "quick");
+    rest.get("fast");
+    EXPECT_EQ(rest.response.Content(), "quick");
+}
+
+// A hostile service cannot make the client hold more than the answer limit, whether the answer
+// announces its length, comes in chunks or runs until the connection closes.
+TEST(RestAnswerLimit, AnAnswerAboveTheLimitEndsTheExchange) {
+    const std::string tooLarge = "REST request failed: the answer is larger than 1000 bytes";
+    const std::string over(1001, 'x');
+    const std::string exact(1000, 'x');
+    std::string manyHeaders;
+    for (int i = 0; i < 20; ++i)
+        manyHeaders += "X-Pad-" + std::to_string(i) + ": " + std::string(60, 'p') + "\r\n";
+    const struct {
+        const char *name;
+        std::string bytes;
+        const char *message; // nullptr: taken whole
+    } cases[] = {
+        {"announced", "HTTP/1.1 200 OK\r\nContent-Length: 1001\r\n\r\n" + over, tooLarge.c_str()},
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3e9\r\n" + over + "\r\n0\r\n\r\n",
+         tooLarge.c_str()},
+        {"in small chunks",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1f4\r\n" + exact.substr(500) + "\r\n1f4\r\n" +
+             exact.substr(500) + "\r\n1\r\nx\r\n0\r\n\r\n",
+         tooLarge.c_str()},
+        {"until the connection closes", "HTTP/1.1 200 OK\r\n\r\n" + over, tooLarge.c_str()},
+        {"in the header section", "HTTP/1.1 200 OK\r\n" + manyHeaders + "Content-Length: 0\r\n\r\n",
+         "REST request failed: the header section of the answer is larger than 1000 bytes"},
+        {"at the limit, announced", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + exact, nullptr},
+        {"at the limit, chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n" + exact + "\r\n0\r\n\r\n",
+         nullptr},
+    };
+    RecordingServer server;
+    Rest rest(server.url());
+    {
+        SmallAnswerLimit limit(rest.client, 1000);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.name);
+            server.on("/big", [&](const resttest::RecordedRequest &) { return rawReply(c.bytes); });
+            if (c.message) {
+                EXPECT_EQ(errorOf([&] { rest.get("big"); }), c.message);
+                EXPECT_EQ(rest.response.RawBytes(), "");
+            } else {
+                ASSERT_NO_THROW(rest.get("big"));
+                EXPECT_EQ(rest.response.RawBytes(), exact);
+            }
+        }
+    }
+    // Back at the default limit the same answer is taken.
+    server.on("/big", [&](const resttest::RecordedRequest &) { return rawReply(cases[0].bytes); });
+    rest.get("big");
+    EXPECT_EQ(rest.response.RawBytes(), over);
+}
+
 TEST(RestTransportFailures, AServerThatReadsNothingEndsTheSendingAfterTheSendTimeOut) {
     RawServer server;
     Rest rest(server.url());
-    RestClient::Timeouts t;
-    t.send = std::chrono::milliseconds(400);
-    t.read = std::chrono::milliseconds(20000);
-    rest.client.setTimeouts(t);
+    ShortTimeouts shortSend(rest.client, {.send = 400ms, .read = 20000ms});
     rest.request.setMethod(Method::Post);
     rest.request.addBody(std::string(64 * 1024 * 1024, 'x'), "text/plain");
     EXPECT_EQ(errorOf([&] { rest.request.Execute(); }),
               "REST request failed: Operation timed out: nothing could be sent for 400 milliseconds");
+}
+
+// A setting libcurl refuses fails the exchange before anything is sent, instead of leaving the
+// previous exchange's value in force.
+TEST(RestTransportFailures, ASettingLibcurlRefusesFailsTheExchangeAndSendsNothing) {
+    RecordingServer server;
+    Rest rest(server.url());
+    rest.get("first");
+    // longer than the longest text libcurl takes for a setting
+    EXPECT_EQ(errorOf([&] { rest.get(std::string(8'000'001, 'a')); }),
+              "REST request failed: libcurl refused the setting URL: A libcurl function was given a bad argument");
+    EXPECT_EQ(server.requestCount(), 1u);
+    rest.get("after");
+    EXPECT_EQ(server.lastRequest().target, "/after");
 }
 
 // An answer the service stops sending part way is a failure of the exchange, never an answer:
@@ -405,7 +527,23 @@ struct SelfSigned {
         X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
                                    reinterpret_cast<const unsigned char *>("127.0.0.1"), -1, -1, 0);
         X509_set_issuer_name(cert, name);
+        X509V3_CTX ctx;
+        X509V3_set_ctx_nodb(&ctx);
+        X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
+        X509_EXTENSION *san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "IP:127.0.0.1");
+        X509_add_ext(cert, san, -1);
+        X509_EXTENSION_free(san);
         X509_sign(cert, key, EVP_sha256());
+    }
+    // The certificate as PEM text, for a client that is to trust it.
+    std::string pem() const {
+        BIO *bio = BIO_new(BIO_s_mem());
+        PEM_write_bio_X509(bio, cert);
+        char *data = nullptr;
+        const long size = BIO_get_mem_data(bio, &data);
+        std::string text(data, size_t(size));
+        BIO_free(bio);
+        return text;
     }
     ~SelfSigned() {
         X509_free(cert);
@@ -415,27 +553,93 @@ struct SelfSigned {
     X509 *cert = nullptr;
 };
 
+// Waits for a condition another thread makes true; false when it is not true after a bound
+// generous enough for the busiest machine.
+bool waitFor(const std::function<bool()> &condition) {
+    const auto giveUp = std::chrono::steady_clock::now() + 30s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// A loopback https service with a self-signed certificate, running until the end of the scope.
+struct TlsService {
+    explicit TlsService(const SelfSigned &credentials) : server(credentials.cert, credentials.key) {
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~TlsService() {
+        server.stop();
+        thread.join();
+    }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(port); }
+
+    httplib::SSLServer server;
+    int port = 0;
+    std::thread thread;
+};
+
 TEST(RestTls, AServiceWithAnUntrustedCertificateIsRefused) {
     SelfSigned credentials;
-    httplib::SSLServer server(credentials.cert, credentials.key);
-    ASSERT_TRUE(server.is_valid());
-    int requests = 0;
-    server.Get("/.*", [&](const httplib::Request &, httplib::Response &res) {
+    TlsService tls(credentials);
+    ASSERT_TRUE(tls.server.is_valid());
+    std::atomic<int> requests = 0;
+    tls.server.Get("/.*", [&](const httplib::Request &, httplib::Response &res) {
         ++requests;
         res.set_content("secret", "text/plain");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread thread([&] { server.listen_after_bind(); });
-    while (!server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(waitFor([&] { return tls.server.is_running(); }));
 
-    Rest rest("https://127.0.0.1:" + std::to_string(port));
+    Rest rest(tls.url());
     const std::string message = errorOf([&] { rest.get("invoices/get"); });
-    server.stop();
-    thread.join();
     EXPECT_THAT(message, StartsWith("REST request failed: "));
     EXPECT_THAT(message, HasSubstr("certificate"));
     EXPECT_EQ(requests, 0);
+}
+
+// From an https service a redirect is followed to https only: the answer must not come back in
+// clear, whatever the service (or whoever answers in its name) points at.
+TEST(RestTls, ARedirectFromHttpsIsFollowedToHttpsOnly) {
+    SelfSigned credentials;
+    TlsService tls(credentials);
+    RecordingServer plain;
+    tls.server.Get("/down", [&](const httplib::Request &, httplib::Response &res) {
+        res.set_redirect(plain.url() + "/caught", 302);
+    });
+    tls.server.Get("/across", [&](const httplib::Request &, httplib::Response &res) {
+        res.set_redirect(tls.url() + "/arrived", 302);
+    });
+    tls.server.Get("/arrived", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content("safe", "text/plain");
+    });
+    ASSERT_TRUE(waitFor([&] { return tls.server.is_running(); }));
+
+    Rest rest(tls.url());
+    rest.client.setTrustedCertificates(credentials.pem());
+    rest.request.addHeader("Authorization", "Basic a2Fsdm9ybzpkZW1v");
+    rest.get("across");
+    EXPECT_EQ(rest.response.Content(), "safe");
+
+    EXPECT_EQ(errorOf([&] { rest.get("down"); }),
+              "REST request failed: a redirect from https to another scheme was refused "
+              "(Protocol \"http\" not supported or disabled in libcurl)");
+    EXPECT_EQ(rest.response.StatusCode(), 0);
+    EXPECT_EQ(plain.requestCount(), 0u);
+
+    // From plain http, a redirect to https is still followed.
+    plain.on("/up", [&](const resttest::RecordedRequest &) {
+        resttest::Reply r;
+        r.status = 302;
+        r.headers = {{"Location", tls.url() + "/arrived"}};
+        return r;
+    });
+    Rest fromPlain(plain.url());
+    fromPlain.client.setTrustedCertificates(credentials.pem());
+    fromPlain.get("up");
+    EXPECT_EQ(fromPlain.response.Content(), "safe");
 }
 
 } // namespace
