@@ -1,6 +1,7 @@
 // The order service client against a company database and a recording loopback service: the
 // requests as the service receives them, the URL rule, every outcome of both operations and the
 // settings row read afresh at every call.
+#include "ClientLimits.h"
 #include "RecordingServer.h"
 #include "TestApplication.h"
 #include "TestConnection.h"
@@ -16,10 +17,12 @@
 
 #include <QApplication>
 
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <optional>
 
+using namespace std::chrono_literals;
 using resttest::answer;
 using resttest::RecordingServer;
 using resttest::Reply;
@@ -30,7 +33,8 @@ namespace {
 
 const char *const kOrderId = "5d2f8a10-3c4b-4e6f-9a1b-7c8d9e0f1a21";
 
-// The URL rule needs no database.
+// The URL rule for base URLs no loopback service can answer (other hosts, other schemes, what
+// the rule makes of odd settings); the rest go on the wire below.
 struct UrlCase {
     const char *configured;
     const char *url;
@@ -38,22 +42,15 @@ struct UrlCase {
 
 TEST(KalvoroUrlRule, BaseUrlAndResource) {
     const UrlCase cases[] = {
-        {"http://kalvoro.ro/api", "http://kalvoro.ro/api/invoices/get"},
-        {"http://kalvoro.ro/api/", "http://kalvoro.ro/api/invoices/get"},
-        // of two trailing "/" one goes, and none is added before the resource
         {"http://kalvoro.ro/api//", "http://kalvoro.ro/api/invoices/get"},
         {"https://kalvoro.ro", "https://kalvoro.ro/invoices/get"},
         {"HTTPS://Kalvoro.ro/Api", "HTTPS://Kalvoro.ro/Api/invoices/get"},
         {"svn+ssh.x-1://h", "svn+ssh.x-1://h/invoices/get"},
         // no scheme: plain HTTP
         {"kalvoro.ro/api", "http://kalvoro.ro/api/invoices/get"},
-        {"127.0.0.1:18080/api", "http://127.0.0.1:18080/api/invoices/get"},
-        {"localhost:8080/", "http://localhost:8080/invoices/get"},
         {"1http://h", "http://1http://h/invoices/get"},
         {"h_t://h", "http://h_t://h/invoices/get"},
         {"http:/h", "http://http:/h/invoices/get"},
-        // white space at both ends does not reach the URL
-        {" \t kalvoro.ro/api/ \r\n", "http://kalvoro.ro/api/invoices/get"},
         {"  https://kalvoro.ro/api  ", "https://kalvoro.ro/api/invoices/get"},
         // what the rule makes of nothing, a URL a lenient parser reads as the host "invoices"
         // (the calls refuse an empty setting, see below)
@@ -174,10 +171,46 @@ TEST_F(OrderServiceClient, NullOrEmptyCredentialsStillSendBasicOfAColon) {
     }
 }
 
-TEST_F(OrderServiceClient, AHostWithoutSchemeAndSurroundingWhiteSpaceGoOverPlainHttp) {
-    configure("E' 127.0.0.1:" + std::to_string(server->port()) + "/api/ \\t'", "'kalvoro'", "'demo'");
-    fProc_Kalvoro->getCmdC();
-    EXPECT_EQ(server->lastRequest().target, "/api/invoices/get");
+// The URL rule as the service sees it: each setting goes into config_kalvoro with the loopback
+// service's address in place of "{h}", and the fetch goes out through getCmdC.
+TEST_F(OrderServiceClient, TheUrlRuleOnTheWire) {
+    const struct {
+        const char *configured;
+        const char *target;
+    } cases[] = {
+        {"http://{h}/api", "/api/invoices/get"},
+        {"http://{h}/api/", "/api/invoices/get"},
+        // of two trailing "/" one goes, and none is added before the resource
+        {"http://{h}/api//", "/api/invoices/get"},
+        {"http://{h}", "/invoices/get"},
+        {"http://{h}/", "/invoices/get"},
+        {"HTTP://{h}/Api", "/Api/invoices/get"},
+        {"http://{h}/a%20b/", "/a%20b/invoices/get"},
+        // no scheme: plain HTTP
+        {"{h}/api", "/api/invoices/get"},
+        {"{h}/", "/invoices/get"},
+        {"{h}", "/invoices/get"},
+        // white space at both ends does not reach the URL
+        {" \t {h}/api/ \r\n", "/api/invoices/get"},
+        {"  http://{h}/api  ", "/api/invoices/get"},
+        // user information in the setting does not replace the configured credentials
+        {"http://someone:secret@{h}/api", "/api/invoices/get"},
+    };
+    const std::string host = "127.0.0.1:" + std::to_string(server->port());
+    for (const auto &c : cases) {
+        std::string configured = c.configured;
+        configured.replace(configured.find("{h}"), 3, host);
+        SCOPED_TRACE('"' + configured + '"');
+        configure("$$" + configured + "$$", "'kalvoro'", "'demo'");
+        const size_t before = server->requestCount();
+        EXPECT_EQ(fProc_Kalvoro->getCmdC(), "ok");
+        ASSERT_EQ(server->requestCount(), before + 1);
+        const auto r = server->lastRequest();
+        EXPECT_EQ(r.method, "GET");
+        EXPECT_EQ(r.target, c.target);
+        EXPECT_EQ(r.header("Host"), host);
+        EXPECT_EQ(r.headerValues("Authorization"), std::vector<std::string>{"Basic a2Fsdm9ybzpkZW1v"});
+    }
 }
 
 struct Outcome {
@@ -272,14 +305,15 @@ TEST_F(OrderServiceClient, TransportFailuresOfBothOperations) {
     EXPECT_THAT(errorOf([] { fProc_Kalvoro->confirmareCmdC(QString::fromLatin1(kOrderId)); }),
                 StartsWith("REST request failed: "));
 
-    // A service that takes the request and never answers: the answer time-out, shortened here.
+    // A service that takes the request and never answers: the answer time-out, shortened here
+    // for this call only.
     configure("'" + server->url() + "/api'", "'kalvoro'", "'demo'");
-    wik::rest::RestClient::Timeouts t;
-    t.read = std::chrono::milliseconds(300);
-    fProc_Kalvoro->RESTClient1.setTimeouts(t);
     server->on("/api/invoices/get", server->hang());
-    EXPECT_EQ(errorOf([] { fProc_Kalvoro->getCmdC(); }),
-              "REST request failed: Operation timed out: nothing received for 300 milliseconds");
+    {
+        resttest::ShortTimeouts shortRead(fProc_Kalvoro->RESTClient1, {.read = 300ms});
+        EXPECT_EQ(errorOf([] { fProc_Kalvoro->getCmdC(); }),
+                  "REST request failed: Operation timed out: nothing received for 300 milliseconds");
+    }
     server->release();
 
     // The next call starts from scratch.

@@ -22,27 +22,31 @@ struct HostCase {
     bool namesHost;
 };
 
+const HostCase kHostCases[] = {
+    {"http://kalvoro.ro/api", true},
+    {"kalvoro.ro", true},
+    {"127.0.0.1:18080/api/", true},
+    {"https://user:pw@kalvoro.ro:8443", true},
+    {"http://[::1]:8080/api", true},
+    {"", false},
+    {"   ", false},
+    {"/", false},
+    {"//", false},
+    {"///api", false},
+    {"http://", false},
+    {" http:// ", false},
+    {"http:///", false},
+    {"https:///kalvoro.ro", false},
+    {"https:///invoices", false},
+    {"http://kalvoro@", false},
+    {"http://user:pw@/api", false},
+    {"http://:8080/api", false},
+    {"http://?x", false},
+    {"http://#x", false},
+};
+
 TEST(KalvoroBaseUrl, NamesAHostOnlyWhenThereIsOneBeforeThePath) {
-    const HostCase cases[] = {
-        {"http://kalvoro.ro/api", true},
-        {"kalvoro.ro", true},
-        {"127.0.0.1:18080/api/", true},
-        {"https://user:pw@kalvoro.ro:8443", true},
-        {"http://[::1]:8080/api", true},
-        {"", false},
-        {"   ", false},
-        {"/", false},
-        {"//", false},
-        {"///api", false},
-        {"http://", false},
-        {"http:///", false},
-        {"https:///kalvoro.ro", false},
-        {"http://user:pw@/api", false},
-        {"http://:8080/api", false},
-        {"http://?x", false},
-        {"http://#x", false},
-    };
-    for (const auto &c : cases)
+    for (const auto &c : kHostCases)
         EXPECT_EQ(kalvoro_url::namesHost(kalvoro_url::baseUrlFrom(QString::fromUtf8(c.configured))),
                   c.namesHost)
             << '"' << c.configured << "\" gives " << kalvoro_url::baseUrlFrom(c.configured).toStdString();
@@ -70,8 +74,12 @@ protected:
     std::unique_ptr<testdb::CompanyDb> db;
 };
 
+// Every setting of the table above that names no host, sent through both calls.
 TEST_F(NoHostSetting, IsRefusedByBothCallsWithTheTransportsWording) {
-    for (const char *setting : {"/", "//", " http:// ", "https:///invoices", "http://kalvoro@"}) {
+    for (const auto &c : kHostCases) {
+        if (c.namesHost)
+            continue;
+        const char *setting = c.configured;
         db->exec("DELETE FROM config_kalvoro; INSERT INTO config_kalvoro (base_url, user_name, pass) "
                  "VALUES ($$" + std::string(setting) + "$$, 'kalvoro', 'demo')");
         for (int call = 0; call < 2; ++call) {
