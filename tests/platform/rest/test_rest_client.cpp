@@ -7,6 +7,7 @@
 #include "RestResponse.h"
 
 #include "ErrorOf.h"
+#include "WaitFor.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,7 +22,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <thread>
 
@@ -553,18 +553,6 @@ struct SelfSigned {
     X509 *cert = nullptr;
 };
 
-// Waits for a condition another thread makes true; false when it is not true after a bound
-// generous enough for the busiest machine.
-bool waitFor(const std::function<bool()> &condition) {
-    const auto giveUp = std::chrono::steady_clock::now() + 30s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
 // A loopback https service with a self-signed certificate, running until the end of the scope.
 struct TlsService {
     explicit TlsService(const SelfSigned &credentials) : server(credentials.cert, credentials.key) {
@@ -591,7 +579,7 @@ TEST(RestTls, AServiceWithAnUntrustedCertificateIsRefused) {
         ++requests;
         res.set_content("secret", "text/plain");
     });
-    ASSERT_TRUE(waitFor([&] { return tls.server.is_running(); }));
+    ASSERT_TRUE(testwait::until([&] { return tls.server.is_running(); }));
 
     Rest rest(tls.url());
     const std::string message = errorOf([&] { rest.get("invoices/get"); });
@@ -615,7 +603,7 @@ TEST(RestTls, ARedirectFromHttpsIsFollowedToHttpsOnly) {
     tls.server.Get("/arrived", [](const httplib::Request &, httplib::Response &res) {
         res.set_content("safe", "text/plain");
     });
-    ASSERT_TRUE(waitFor([&] { return tls.server.is_running(); }));
+    ASSERT_TRUE(testwait::until([&] { return tls.server.is_running(); }));
 
     Rest rest(tls.url());
     rest.client.setTrustedCertificates(credentials.pem());
