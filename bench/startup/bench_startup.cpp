@@ -3,7 +3,7 @@
 // the same size (built beside it the same way). The two run alternately, after two unmeasured
 // runs each that bring the files into the page cache. Needs a display (scripts/bench.sh runs it
 // under Xvfb).
-// Then the same steps timed one by one in a copy of the entry point, to show where the time goes.
+// Then the program's own start is timed step by step through its probes, to show where the time goes.
 // Last line: "startup ratio=<ours / minimal> ms=<ours>".
 #include <spawn.h>
 #include <sys/wait.h>
@@ -27,6 +27,7 @@ struct Run {
     double ms = 0;
     std::string window, facts;
     std::vector<double> phases; // the phases program's figures, when it printed them
+    std::string instances;      // and its CPU time per instance
 };
 
 long long monotonicNs() {
@@ -88,12 +89,16 @@ Run once(const std::string &program) {
     int status = 0;
     waitpid(pid, &status, 0);
     Run r;
-    if (line.rfind("phases ", 0) == 0) {
+    // The phases program's two lines come before the probe's.
+    while (line.rfind("phases ", 0) == 0 || line.rfind("instances", 0) == 0) {
         const std::size_t end = line.find('\n');
-        double v[8];
-        if (std::sscanf(line.c_str(), "phases %lf %lf %lf %lf cpu %lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3],
-                        &v[4], &v[5], &v[6], &v[7]) == 8)
-            r.phases.assign(v, v + 8);
+        const std::string first = line.substr(0, end);
+        double v[6];
+        if (std::sscanf(first.c_str(), "phases %lf %lf %lf cpu %lf %lf %lf", &v[0], &v[1], &v[2], &v[3], &v[4],
+                        &v[5]) == 6)
+            r.phases.assign(v, v + 6);
+        else if (first.rfind("instances", 0) == 0)
+            r.instances = first.substr(9);
         line.erase(0, end == std::string::npos ? line.size() : end + 1);
     }
     char window[128] = {0};
@@ -151,23 +156,26 @@ int main() {
                 *std::max_element(minimalMs.begin(), minimalMs.end()));
     std::printf("at the menu window's first paint: %s\n", last.facts.c_str());
 
-    // Where the time goes: the entry point's steps, timed in a copy of it (medians, ms from the
-    // start; CPU time of the process in parentheses).
-    std::vector<std::vector<double>> columns(9);
+    // Where the time goes: the program's own start with its probes (medians, ms from the start;
+    // CPU time of the process in parentheses).
+    std::vector<std::vector<double>> columns(7);
+    std::string instances;
     for (int i = 0; i < runs / 2; ++i) {
         const Run p = once(phases);
-        if (p.phases.size() != 8)
+        if (p.phases.size() != 6)
             continue;
-        for (std::size_t c = 0; c < 8; ++c)
+        for (std::size_t c = 0; c < 6; ++c)
             columns[c].push_back(p.phases[c]);
-        columns[8].push_back(p.ms);
+        columns[6].push_back(p.ms);
+        instances = p.instances;
     }
-    if (!columns[8].empty())
-        std::printf("steps (median of %zu): main entered %.1f ms (cpu %.1f), application object made %.1f (%.1f), "
-                    "six instances made %.1f (%.1f), menu window shown %.1f (%.1f), first paint over %.1f\n",
-                    columns[8].size(), median(columns[0]), median(columns[4]), median(columns[1]),
-                    median(columns[5]), median(columns[2]), median(columns[6]), median(columns[3]),
-                    median(columns[7]), median(columns[8]));
+    if (!columns[6].empty()) {
+        std::printf("steps (median of %zu runs): main entered %.1f ms (cpu %.1f), application object made %.1f (%.1f), "
+                    "six instances made and the menu window shown %.1f (%.1f), first paint over %.1f\n",
+                    columns[6].size(), median(columns[0]), median(columns[3]), median(columns[1]),
+                    median(columns[4]), median(columns[2]), median(columns[5]), median(columns[6]));
+        std::printf("cpu ms per instance (last run):%s\n", instances.c_str());
+    }
     const bool sound = last.facts.find("instances=6 visible=fMenuImportKalvoro ") == 0 &&
                        last.facts.find("catalog_connected=no") != std::string::npos &&
                        last.facts.find("company_connected=no") != std::string::npos;

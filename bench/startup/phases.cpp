@@ -1,12 +1,18 @@
-// Where the start-up time goes: the entry point's steps one by one, timed from the process
-// start (the probe's variable). Prints "<ms after the application object> <ms after the six
-// instances> <ms after show>" and the probe's first-paint line follows.
-#include "Application.h"
+// Where the start-up time goes: the program's own start (startup::run) with its probes, timed
+// from the process start (the first-paint probe's variable). Prints
+//   phases <main entered> <application object made> <six instances made, menu shown> cpu <the same
+//   three as CPU time of the process>
+//   instances <name>=<CPU ms of its creation> ...
+// in milliseconds; the first-paint probe's line follows.
 #include "Startup.h"
-#include "u_fMenuImportKalvoro.h"
 
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
 
 namespace {
 
@@ -23,18 +29,27 @@ double msSinceStart() {
     return double(now - qgetenv("WIK_STARTUP_SPAWN_NS").toLongLong()) / 1e6;
 }
 
+struct Mark {
+    std::string what;
+    double ms, cpu;
+};
+
 } // namespace
 
 int main(int argc, char **argv) {
-    const double entered = msSinceStart(), enteredCpu = cpuMs();
-    wik::Application app(argc, argv);
-    const double application = msSinceStart(), applicationCpu = cpuMs();
-    startup::createInstances();
-    const double instances = msSinceStart(), instancesCpu = cpuMs();
-    fMenuImportKalvoro->show();
-    const double shown = msSinceStart(), shownCpu = cpuMs();
-    std::printf("phases %.1f %.1f %.1f %.1f cpu %.1f %.1f %.1f %.1f\n", entered, application, instances, shown,
-                enteredCpu, applicationCpu, instancesCpu, shownCpu);
-    std::fflush(stdout);
-    return app.exec();
+    std::vector<Mark> marks{{"entered", msSinceStart(), cpuMs()}};
+    startup::setProbes({[&](const char *instance) { marks.push_back({instance, msSinceStart(), cpuMs()}); },
+                        [&] {
+                            marks.push_back({"shown", msSinceStart(), cpuMs()});
+                            if (marks.size() < 3)
+                                return;
+                            const Mark &entered = marks.front(), &first = marks[1], &shown = marks.back();
+                            std::printf("phases %.2f %.2f %.2f cpu %.2f %.2f %.2f\ninstances", entered.ms, first.ms,
+                                        shown.ms, entered.cpu, first.cpu, shown.cpu);
+                            for (std::size_t i = 1; i + 1 < marks.size(); ++i)
+                                std::printf(" %s=%.2f", marks[i].what.c_str(), marks[i + 1].cpu - marks[i].cpu);
+                            std::printf("\n");
+                            std::fflush(stdout);
+                        }});
+    return startup::run(argc, argv);
 }

@@ -1,5 +1,5 @@
-// The road of one order, shown without a person at the keyboard: the program's six instances,
-// made as its entry point makes them, worked through their own widgets the way an operator works
+// The road of one order, shown without a person at the keyboard: the program, started as its
+// entry point starts it, worked through their own widgets the way an operator works
 // them (keys typed into the boxes, mouse clicks on the buttons and the grid), on the demo setup
 // that scripts/demo.sh starts. After each step a picture of the screen goes to OUT/demo-N-STEP.png
 // and one line says what happened, as read back from the database and the demo order service.
@@ -9,7 +9,6 @@
 // DIR of the service holds its copy of the orders (orders.json), the ids it took as confirmed
 // (confirmed.json) and its request log (service.log). The exit status is 0 only when every step
 // did what it should; a failed step says why, leaves OUT/demo-failed.png and ends the run.
-#include "Application.h"
 #include "DataGrid.h"
 #include "DateEdit.h"
 #include "FilterHeader.h"
@@ -25,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -532,25 +532,21 @@ Options parse(int argc, char **argv) {
 
 int main(int argc, char **argv) {
     const Options options = parse(argc, argv);
-    // Qt gets the program's name alone, as the program hands it.
-    int appArgc = 1;
-    char *appArgv[] = {argv[0], nullptr};
-    wik::Application app(appArgc, appArgv);
-    startup::createInstances();
-    fMenuImportKalvoro->show();
-
+    // The program's own start, with the driver set going once the menu window is shown; the run
+    // ends the way the program ends, with the menu window closed.
     bool ok = false;
-    try {
-        Driver driver(options);
-        QTimer::singleShot(0, [&] {
-            ok = driver.run();
-            if (!ok)
-                fMenuImportKalvoro->close();
-        });
-        app.exec();
-    } catch (const std::exception &e) {
-        std::printf("FAILED: %s\n", e.what());
-    }
-    startup::destroyInstances();
-    return ok ? 0 : 1;
+    startup::setProbes({nullptr, [&] {
+                            QTimer::singleShot(0, [&] {
+                                try {
+                                    Driver driver(options);
+                                    ok = driver.run();
+                                } catch (const std::exception &e) {
+                                    std::printf("FAILED: %s\n", e.what());
+                                }
+                                if (fMenuImportKalvoro->isVisible())
+                                    fMenuImportKalvoro->close();
+                            });
+                        }});
+    const int rc = startup::run(1, argv);
+    return rc == 0 && ok ? 0 : 1;
 }
