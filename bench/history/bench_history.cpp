@@ -4,7 +4,7 @@
 // before). The listing's date filter is served by the order log's index, so the history should
 // cost next to nothing. The workbench lists from one database, then from the other, in turn
 // (its company connection opens for every statement), so a busy machine weighs on both sides
-// alike; each side's time runs from the click to the painted grid, best of seven. For comparison
+// alike; each side's time runs from the click to the painted grid, best of fifteen. For comparison
 // it also prints both sides without parallel workers, the listing's plan over the history, and
 // one "Cauta" there without the index.
 // Ends with "history ratio=<with history / without>".
@@ -29,6 +29,8 @@ namespace {
 
 constexpr int listedCount = 1000;
 constexpr int historyCount = 1000000;
+// Turns on each side; the best of them counts.
+constexpr int turns = 15;
 
 void paintGrid() {
     wik::Application::processMessages();
@@ -94,19 +96,19 @@ FROM generate_series()" + std::to_string(listedCount + 1) + ", " + std::to_strin
         cautaOn(alone); // the first opens the list
         cautaOn(history);
         double without = 1e300, with = 1e300;
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < turns; ++i) {
             without = std::min(without, cautaOn(alone));
             with = std::min(with, cautaOn(history));
         }
-        std::printf("Cauta, click to painted grid, 1,000 orders listed (best of 7): %.1f ms alone, "
-                    "%.1f ms over the history\n", without, with);
+        std::printf("Cauta, click to painted grid, 1,000 orders listed (best of %d): %.1f ms alone, "
+                    "%.1f ms over the history\n", turns, without, with);
 
         // Over the history the planner may share the listing among parallel workers (it expects
         // a few thousand rows there); their start costs a little on a busy machine. For
         // comparison, the same turns without them.
         history.exec("ALTER DATABASE " + history.name() + " SET max_parallel_workers_per_gather = 0");
         double serialWithout = 1e300, serialWith = 1e300;
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < turns; ++i) {
             serialWithout = std::min(serialWithout, cautaOn(alone));
             serialWith = std::min(serialWith, cautaOn(history));
         }
