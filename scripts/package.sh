@@ -3,11 +3,16 @@
 # settings, which are compiled into the program:
 #   ./scripts/package.sh [--catalog-host HOST] [--catalog-port PORT] [--db-user USER]
 #                        [--catalog-password PW] [--company-password PW] [--build-dir DIR]
+#                        [--allow-empty-passwords]
 # Each setting left out comes from the environment variable of the same name as the CMake
 # setting (ZELTO_CATALOG_HOST, ZELTO_CATALOG_PORT, ZELTO_DB_USER, ZELTO_CATALOG_PASSWORD,
 # ZELTO_COMPANY_PASSWORD), else from the default (127.0.0.1, 5432, zelto, empty, empty).
 # Prefer the environment for the passwords: options show in the process list.
-# The build goes to build-package/ (or DIR); the last line printed is the path of the .deb.
+# An empty password is refused unless --allow-empty-passwords is given: a package that cannot
+# sign anyone in should not be made by accident.
+# The build goes to build-package/ (or DIR), a folder only its owner can enter; once the package
+# is made, the passwords are removed from its CMake cache. The last line printed is the path of
+# the .deb.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -17,7 +22,9 @@ user=${ZELTO_DB_USER:-zelto}
 catalog_pw=${ZELTO_CATALOG_PASSWORD:-}
 company_pw=${ZELTO_COMPANY_PASSWORD:-}
 build=$root/build-package
+allow_empty=0
 while [ $# -gt 0 ]; do
+  if [ "$1" = --allow-empty-passwords ]; then allow_empty=1; shift; continue; fi
   [ $# -ge 2 ] || { echo "option $1 needs a value" >&2; exit 2; }
   case "$1" in
     --catalog-host) host=$2 ;;
@@ -33,6 +40,15 @@ done
 case "$port" in
   ''|*[!0-9]*) echo "the catalog port must be a number: $port" >&2; exit 2 ;;
 esac
+if [ $allow_empty -eq 0 ]; then
+  for setting in "ZELTO_CATALOG_PASSWORD:$catalog_pw" "ZELTO_COMPANY_PASSWORD:$company_pw"; do
+    if [ -z "${setting#*:}" ]; then
+      echo "${setting%%:*} is empty: the package could sign no one in." >&2
+      echo "Set it in the environment, or give --allow-empty-passwords if that is what you want." >&2
+      exit 2
+    fi
+  done
+fi
 
 "$root/scripts/deps.sh"
 
@@ -44,7 +60,10 @@ cmake_quote() {
   case "$1" in *']==]'*) echo "a setting may not contain ]==]" >&2; exit 2 ;; esac
   printf '[==[%s]==]' "$1"
 }
-mkdir -p "$build"
+# The build folder holds the passwords (in the cache while the build runs, scrambled in the
+# program): only its owner may enter it.
+(umask 077 && mkdir -p "$build")
+chmod go-rwx "$build"
 settings=$(mktemp "$build/settings.XXXXXX.cmake")
 trap 'rm -f "$settings"' EXIT
 chmod 600 "$settings"
@@ -73,4 +92,6 @@ cmake --build "$build" -j 2 --target wImportKalvoro wik_package_changelog
 rm -f "$build"/wimportkalvoro_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/wimportkalvoro_*.deb)
+# The passwords leave the cache; the next run of this script writes them again.
+sed -i -e '/^ZELTO_CATALOG_PASSWORD:/d' -e '/^ZELTO_COMPANY_PASSWORD:/d' "$build/CMakeCache.txt"
 echo "$deb"

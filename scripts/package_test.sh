@@ -15,6 +15,12 @@ if [ "${1:-}" = --build ] && [ $# -eq 2 ]; then
   export ZELTO_CATALOG_HOST=catalog.package-check.invalid ZELTO_CATALOG_PORT=6543 \
     ZELTO_DB_USER=zelto_package_check ZELTO_CATALOG_PASSWORD=Catalog-Secret-4711 \
     ZELTO_COMPANY_PASSWORD=Company-Secret-0815
+  # An empty password is refused before anything is built, unless it is asked for.
+  refused_dir=$(mktemp -d /tmp/wik-package-refused.XXXXXX)
+  refusal=$(ZELTO_COMPANY_PASSWORD='' "$root/scripts/package.sh" --build-dir "$refused_dir/build" 2>&1) && refused_rc=0 || refused_rc=$?
+  refusal_ok=0
+  [ "$refused_rc" -ne 0 ] && [[ "$refusal" == *"ZELTO_COMPANY_PASSWORD is empty"* ]] && [ ! -e "$refused_dir/build" ] && refusal_ok=1
+  rm -rf "$refused_dir"
   # The build's output stays visible (a compiler error must show); its last line is the package.
   deb=$("$root/scripts/package.sh" --build-dir "$2" | tee /dev/stderr | tail -n 1)
   settings_check=1
@@ -84,10 +90,16 @@ program=$pkgroot/usr/bin/wImportKalvoro
 file -b "$program" | grep -q 'ELF.*, stripped' && pass "program stripped" || fail "program not stripped: $(file -b "$program")"
 if readelf -d "$program" | grep -Eq 'RPATH|RUNPATH'; then fail "program carries a run path"; else pass "no run path"; fi
 if [ $settings_check -eq 1 ]; then
+  [ $refusal_ok -eq 1 ] && pass "an empty password is refused" || fail "an empty password was not refused ($refused_rc): $refusal"
+  build_dir=$(dirname "$deb")
+  [ "$(stat -c %a "$build_dir")" = 700 ] && pass "build folder only its owner's" || fail "build folder mode $(stat -c %a "$build_dir")"
+  grep -q '^ZELTO_[A-Z]*_PASSWORD:' "$build_dir/CMakeCache.txt" && fail "the passwords stay in the CMake cache" || pass "no password in the CMake cache"
   grep -aq "$ZELTO_CATALOG_HOST" "$program" && pass "catalog host compiled in" || fail "catalog host not in the program"
   grep -aq "$ZELTO_DB_USER" "$program" && pass "database user compiled in" || fail "database user not in the program"
   for pw in "$ZELTO_CATALOG_PASSWORD" "$ZELTO_COMPANY_PASSWORD"; do
     grep -aq "$pw" "$program" && fail "a password stands in the program as plain text" || pass "password not in plain text"
+    found=$(grep -rlaF -- "$pw" "$build_dir" || true)
+    [ -z "$found" ] && pass "password in no file of the build folder" || fail "a password stands as plain text in: $found"
   done
 fi
 
