@@ -17,6 +17,34 @@ DataSetModel::DataSetModel(PgQuery *dataSet, QObject *parent)
         if (row >= 0 && row < rowCount() && columns_ > 0)
             emit dataChanged(index(row, 0), index(row, columns_ - 1));
     });
+    // A refresh applied as a difference: its steps, one by one.
+    connect(dataSet_, &PgQuery::rowsAboutToBeRemoved, this,
+            [this](int first, int last) { beginRemoveRows({}, first, last); });
+    connect(dataSet_, &PgQuery::rowsRemoved, this, [this] { endRemoveRows(); });
+    connect(dataSet_, &PgQuery::rowsAboutToBeMoved, this, [this](int first, int last, int destination) {
+        beginMoveRows({}, first, last, {}, destination);
+    });
+    connect(dataSet_, &PgQuery::rowsMoved, this, [this] { endMoveRows(); });
+    connect(dataSet_, &PgQuery::rowsAboutToBeInserted, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(dataSet_, &PgQuery::rowsInserted, this, [this] { endInsertRows(); });
+    connect(dataSet_, &PgQuery::rowsAboutToBeReordered, this, [this] { emit layoutAboutToBeChanged(); });
+    connect(dataSet_, &PgQuery::rowsReordered, this, [this](const std::vector<int> &from) {
+        std::vector<int> now(from.size());
+        for (std::size_t r = 0; r < from.size(); ++r)
+            now[std::size_t(from[r])] = int(r);
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex &i : before)
+            after << index(now[std::size_t(i.row())], i.column());
+        changePersistentIndexList(before, after);
+        emit layoutChanged();
+    });
+    connect(dataSet_, &PgQuery::rowsChanged, this, [this](int first, int last) {
+        if (columns_ > 0)
+            emit dataChanged(index(first, 0), index(last, columns_ - 1));
+    });
     connect(dataSet_, &PgQuery::currentRowChanged, this, &DataSetModel::currentRowChanged);
 }
 

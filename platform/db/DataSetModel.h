@@ -1,8 +1,9 @@
 #pragma once
 // A table model over a data set, for views: one column per field of the data set, rows read
 // straight from the data set (nothing copied). Never editable. It follows the data set's
-// resets (open, refresh, close) and saved rows, and ties its current row to the data set's in
-// both directions.
+// resets (open, close, a refresh with other columns), the rows a refresh removes, moves,
+// inserts or changes, and saved rows, and ties its current row to the data set's in both
+// directions.
 #include <QAbstractTableModel>
 
 namespace wik::db {

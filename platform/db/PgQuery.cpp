@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace wik::db {
 
@@ -223,7 +225,171 @@ void PgQuery::Refresh() {
             }
         }
     }
-    install(std::move(rows), std::move(columns), std::move(autoFields), current);
+    if (keys.empty() || !sameColumns(columns, autoFields)) {
+        install(std::move(rows), std::move(columns), std::move(autoFields), current);
+        return;
+    }
+    std::vector<int> oldOfNew = matchByKey(*rows, keys);
+    applyDifference(std::move(rows), std::move(oldOfNew), current);
+}
+
+bool PgQuery::sameColumns(const std::vector<int> &columns, const std::vector<FieldDef> &autoFields) const {
+    if (columns != columnOf_ || int(fields_.size()) != declaredCount_ + int(autoFields.size()))
+        return false;
+    for (std::size_t i = 0; i < autoFields.size(); ++i) {
+        const FieldDef &now = fields_[std::size_t(declaredCount_) + i];
+        if (now.name != autoFields[i].name || now.kind != autoFields[i].kind)
+            return false;
+    }
+    return true;
+}
+
+// For each new row, the old row of the same key (each old row taken once, in order); -1 for a
+// row whose key was not listed before or is NULL.
+std::vector<int> PgQuery::matchByKey(const RowSet &rows, const std::vector<int> &keys) const {
+    const int newCount = rows.rowCount();
+    std::vector<int> oldOfNew(std::size_t(newCount), -1);
+    // A key of several fields is matched by its texts joined, each after its length.
+    std::vector<std::string> joinedOld;
+    if (keys.size() > 1)
+        joinedOld.resize(std::size_t(rowCount_));
+    const auto join = [](std::string &out, const char *data, int length) {
+        out += std::to_string(length);
+        out += ':';
+        out.append(data ? data : "", std::size_t(length));
+    };
+    std::unordered_map<std::string_view, int> firstOf;
+    firstOf.reserve(std::size_t(rowCount_));
+    std::vector<int> nextSame(std::size_t(rowCount_), -1);
+    for (int r = rowCount_ - 1; r >= 0; --r) {
+        std::string_view key;
+        bool null = false;
+        if (keys.size() == 1) {
+            const Cell c = cell(r, keys[0], false);
+            null = c.null;
+            key = std::string_view(c.data ? c.data : "", std::size_t(c.length));
+        } else {
+            std::string &joined = joinedOld[std::size_t(r)];
+            for (int f : keys) {
+                const Cell c = cell(r, f, false);
+                null = null || c.null;
+                join(joined, c.data, c.length);
+            }
+            key = joined;
+        }
+        if (null)
+            continue; // a NULL key identifies nothing
+        const auto [it, inserted] = firstOf.try_emplace(key, r);
+        if (!inserted) {
+            nextSame[std::size_t(r)] = it->second;
+            it->second = r;
+        }
+    }
+    std::string joined;
+    for (int n = 0; n < newCount; ++n) {
+        std::string_view key;
+        bool null = false;
+        if (keys.size() == 1) {
+            const int c = columnOf_[keys[0]];
+            null = rows.isNull(n, c);
+            key = std::string_view(rows.value(n, c), std::size_t(rows.length(n, c)));
+        } else {
+            joined.clear();
+            for (int f : keys) {
+                const int c = columnOf_[f];
+                null = null || rows.isNull(n, c);
+                join(joined, rows.value(n, c), rows.length(n, c));
+            }
+            key = joined;
+        }
+        if (null)
+            continue;
+        const auto it = firstOf.find(key);
+        if (it == firstOf.end() || it->second < 0)
+            continue;
+        oldOfNew[std::size_t(n)] = it->second;
+        it->second = nextSame[std::size_t(it->second)];
+    }
+    return oldOfNew;
+}
+
+// Whether any field of a listed row reads otherwise in the new rows (saved values count as read).
+bool PgQuery::rowDiffers(int oldRow, const RowSet &rows, int newRow) const {
+    for (int f = 0; f < int(fields_.size()); ++f) {
+        const Cell was = cell(oldRow, f, false);
+        const int c = columnOf_[f];
+        if (was.null != rows.isNull(newRow, c))
+            return true;
+        if (!was.null && (was.length != rows.length(newRow, c) ||
+                          std::memcmp(was.data, rows.value(newRow, c), std::size_t(was.length)) != 0))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+// Hands the steps of a difference to the data set's signals, keeping its row count in step.
+class StepSignals : public RowDifference::Steps {
+public:
+    StepSignals(PgQuery *q, const RowDifference &d, int &rowCount) : q_(q), d_(d), rowCount_(rowCount) {}
+    void beginRemove(int first, int last) override { emit q_->rowsAboutToBeRemoved(first, last); }
+    void endRemove() override {
+        rowCount_ = d_.rowCount();
+        emit q_->rowsRemoved();
+    }
+    void beginMove(int first, int last, int destination) override {
+        emit q_->rowsAboutToBeMoved(first, last, destination);
+    }
+    void endMove() override { emit q_->rowsMoved(); }
+    void beginInsert(int first, int last) override { emit q_->rowsAboutToBeInserted(first, last); }
+    void endInsert() override {
+        rowCount_ = d_.rowCount();
+        emit q_->rowsInserted();
+    }
+    void beginReorder() override { emit q_->rowsAboutToBeReordered(); }
+    void endReorder(const std::vector<int> &from) override { emit q_->rowsReordered(from); }
+
+private:
+    PgQuery *q_;
+    const RowDifference &d_;
+    int &rowCount_;
+};
+} // namespace
+
+void PgQuery::applyDifference(std::unique_ptr<RowSet> rows, std::vector<int> oldOfNew, int current) {
+    const int newCount = rows->rowCount();
+    std::vector<char> changed(std::size_t(newCount), 0);
+    for (int n = 0; n < newCount; ++n)
+        if (const int o = oldOfNew[std::size_t(n)]; o >= 0)
+            changed[std::size_t(n)] = rowDiffers(o, *rows, n);
+
+    RowDifference difference(rowCount_, std::move(oldOfNew));
+    oldRows_ = std::move(rows_);
+    oldSaved_ = std::move(saved_);
+    saved_.clear();
+    rows_ = std::move(rows);
+    recNo_ = -1; // no current row while the rows change
+    if (!difference.unchanged()) {
+        applying_ = &difference;
+        StepSignals steps(this, difference, rowCount_);
+        difference.apply(steps);
+        applying_ = nullptr;
+    }
+    oldRows_.reset();
+    oldSaved_.clear();
+    rowCount_ = newCount;
+    for (int n = 0; n < newCount; ++n) {
+        if (!changed[std::size_t(n)])
+            continue;
+        const int first = n;
+        while (n + 1 < newCount && changed[std::size_t(n + 1)])
+            ++n;
+        emit rowsChanged(first, n);
+    }
+    recNo_ = rowCount_ > 0 ? std::clamp(current, 0, rowCount_ - 1) : -1;
+    eof_ = bof_ = rowCount_ == 0;
+    emit currentRowChanged(recNo_);
+    emit stateChanged(State());
 }
 
 void PgQuery::moveTo(int row, bool eof, bool bof) {
@@ -406,9 +572,14 @@ void PgQuery::Post() {
 }
 
 PgQuery::Cell PgQuery::cell(int row, int field, bool withPending) const {
-    Cell c;
     if (!rows_ || row < 0 || row >= rowCount_ || field < 0 || field >= int(fields_.size()))
-        return c;
+        return {};
+    if (applying_) {
+        if (applying_->isNewRow(row))
+            return storedCell(*rows_, saved_, applying_->newRow(row), field);
+        return storedCell(*oldRows_, oldSaved_, applying_->oldRow(row), field);
+    }
+    Cell c;
     auto fromAssigned = [&](const Assigned &a) {
         c.null = !a.text;
         if (a.text) {
@@ -422,21 +593,33 @@ PgQuery::Cell PgQuery::cell(int row, int field, bool withPending) const {
                 fromAssigned(a);
                 return c;
             }
-    if (!saved_.empty()) {
-        auto it = saved_.find(row);
-        if (it != saved_.end())
+    return storedCell(*rows_, saved_, row, field);
+}
+
+// A value as read, or as last saved by Post.
+PgQuery::Cell PgQuery::storedCell(const RowSet &rows,
+                                  const std::unordered_map<int, std::vector<Assigned>> &saved, int row,
+                                  int field) const {
+    Cell c;
+    if (!saved.empty()) {
+        auto it = saved.find(row);
+        if (it != saved.end())
             for (const Assigned &a : it->second)
                 if (a.field == field) {
-                    fromAssigned(a);
+                    c.null = !a.text;
+                    if (a.text) {
+                        c.data = a.text->constData();
+                        c.length = int(a.text->size());
+                    }
                     return c;
                 }
     }
     const int col = columnOf_[field];
-    if (rows_->isNull(row, col))
+    if (rows.isNull(row, col))
         return c;
     c.null = false;
-    c.data = rows_->value(row, col);
-    c.length = rows_->length(row, col);
+    c.data = rows.value(row, col);
+    c.length = rows.length(row, col);
     return c;
 }
 

@@ -23,6 +23,7 @@
 #include "Field.h"
 #include "FieldDef.h"
 #include "PgConnection.h"
+#include "RowDifference.h"
 #include "RowSet.h"
 #include "SqlStatement.h"
 
@@ -81,6 +82,10 @@ public:
     // Runs the query again with the current parameters. The row with the same key stays the
     // current row while it is listed, else the first row is current. A failure leaves the rows
     // read before in place. A pending edit is posted first.
+    // With key fields and the same columns, the new list is applied as its difference to the old
+    // one, matched by key: rows that go, move, come or changed their values are announced as
+    // such (rowsAboutToBeRemoved ... rowsChanged), rows that did not change cause no signal.
+    // Without key fields, or when the columns changed, the rows are replaced (aboutToReset).
     void Refresh();
     int RecordCount() const { return rowCount_; }
     bool IsEmpty() const { return rowCount_ == 0; }
@@ -118,6 +123,17 @@ signals:
     void reset();                 // after open, close and refresh
     void currentRowChanged(int row);
     void rowChanged(int row);     // a row's values changed (after Post)
+    // A refresh applied as a difference, step by step; between a step's two signals the rows
+    // already read as after the step (see RowDifference).
+    void rowsAboutToBeRemoved(int first, int last);
+    void rowsRemoved();
+    void rowsAboutToBeMoved(int first, int last, int destination);
+    void rowsMoved();
+    void rowsAboutToBeInserted(int first, int last);
+    void rowsInserted();
+    void rowsAboutToBeReordered();
+    void rowsReordered(const std::vector<int> &from); // row r now was row from[r]
+    void rowsChanged(int first, int last);            // kept rows whose values changed
     void stateChanged(wik::db::DataSetState state);
 
 private:
@@ -138,7 +154,13 @@ private:
     std::vector<int> bindColumns(const RowSet &rows, std::vector<FieldDef> *autoFields) const;
     void install(std::unique_ptr<RowSet> rows, std::vector<int> columns,
                  std::vector<FieldDef> autoFields, int current);
+    bool sameColumns(const std::vector<int> &columns, const std::vector<FieldDef> &autoFields) const;
+    std::vector<int> matchByKey(const RowSet &rows, const std::vector<int> &keys) const;
+    bool rowDiffers(int oldRow, const RowSet &rows, int newRow) const;
+    void applyDifference(std::unique_ptr<RowSet> rows, std::vector<int> oldOfNew, int current);
     Cell cell(int row, int field, bool withPending = true) const;
+    Cell storedCell(const RowSet &rows, const std::unordered_map<int, std::vector<Assigned>> &saved,
+                    int row, int field) const;
     void checkActive() const;
     void checkBrowseMode();
     void moveTo(int row, bool eof, bool bof);
@@ -161,6 +183,11 @@ private:
     int rowCount_ = 0;
     std::vector<int> columnOf_;        // field number -> result column
     std::unordered_map<int, std::vector<Assigned>> saved_; // row -> values saved by Post
+    // While a refresh is applied as a difference: the old rows and what was saved in them, and
+    // the list half way between old and new.
+    std::unique_ptr<RowSet> oldRows_;
+    std::unordered_map<int, std::vector<Assigned>> oldSaved_;
+    const RowDifference *applying_ = nullptr;
     int recNo_ = -1;
     bool eof_ = true;
     bool bof_ = true;

@@ -47,10 +47,8 @@ DataGrid::DataGrid(QWidget *parent)
             &DataGrid::onViewCurrentChanged);
     connect(view_, &GridTableView::groupExpandRequested, this, &DataGrid::setGroupExpandedAt);
     connect(model_, &GridViewModel::sourceRowsReset, this, &DataGrid::onSourceRowsReset);
-    connect(model_, &GridViewModel::sourceValuesChanged, this, [this] {
-        currentGroup_ = -1;
-        syncView();
-    });
+    connect(model_, &GridViewModel::sourceRowsAboutToChange, this, &DataGrid::onSourceRowsAboutToChange);
+    connect(model_, &GridViewModel::sourceRowsChanged, this, &DataGrid::onSourceRowsChanged);
     connect(groupByBox_, &GroupByBox::groupRequested, this, &DataGrid::groupBy);
     connect(groupByBox_, &GroupByBox::ungroupRequested, this, &DataGrid::ungroup);
     connect(groupByBox_, &GroupByBox::orderToggled, this,
@@ -121,9 +119,14 @@ void DataGrid::setFocusedSourceRow(int sourceRow) {
     const int rows = sourceModel() ? sourceModel()->rowCount() : 0;
     if (sourceRow < 0 || sourceRow >= rows)
         sourceRow = -1;
-    if (sourceRow != focused_)
+    if (sourceRow != focused_) {
         focusRow(sourceRow);
-    syncView();
+        syncView();
+        return;
+    }
+    // The same row again (the owner re-read its rows): the selection and the scroll position
+    // stay as the operator left them.
+    syncMarks();
 }
 
 void DataGrid::focusRow(int sourceRow) {
@@ -353,7 +356,7 @@ void DataGrid::syncView() {
 }
 
 void DataGrid::onViewCurrentChanged(const QModelIndex &current) {
-    if (syncing_ || !current.isValid())
+    if (syncing_ || sourceChanging_ || !current.isValid())
         return;
     currentColumn_ = current.column();
     const int row = current.row();
@@ -374,6 +377,53 @@ void DataGrid::onViewCurrentChanged(const QModelIndex &current) {
     const int p = model_->filteredPosition(focused_);
     navigator_->setPosition(p >= 0 ? p + 1 : 0, model_->filteredCount());
     emit focusedSourceRowChanged(sourceRow);
+}
+
+void DataGrid::onSourceRowsAboutToChange() {
+    // Rows come, go or move: the focused row is followed through the change, and the view's
+    // current row moving meanwhile is no operator move.
+    focusedPin_ = focused_ >= 0 && sourceModel() ? QPersistentModelIndex(sourceModel()->index(focused_, 0))
+                                                 : QPersistentModelIndex();
+    sourceChanging_ = true;
+}
+
+void DataGrid::onSourceRowsChanged() {
+    sourceChanging_ = false;
+    if (focused_ >= 0)
+        focused_ = focusedPin_.isValid() ? focusedPin_.row() : -1;
+    focusedPin_ = QPersistentModelIndex();
+    if (currentGroup_ >= 0 && model_->groupAt(view_->currentIndex().row()) < 0)
+        currentGroup_ = -1;
+    syncMarks();
+}
+
+// The marks follow the focused row where the table moved it; the selection and the scroll
+// position stay, unless the focused row itself has to become the current one again.
+void DataGrid::syncMarks() {
+    const QScopedValueRollback<bool> guard(syncing_, true);
+    int row = -1;
+    if (currentGroup_ >= 0 && currentGroup_ < model_->groupCount())
+        row = model_->groupRow(currentGroup_);
+    if (row < 0) {
+        currentGroup_ = -1;
+        row = model_->rowShowing(focused_);
+    }
+    QItemSelectionModel *selection = view_->selectionModel();
+    if (row < 0) {
+        // The focused row left the filter: it stays focused, unmarked; the other selected rows stay.
+        if (selection->currentIndex().isValid())
+            selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    } else if (selection->currentIndex().row() != row && model_->columnCount() > 0) {
+        int column = currentColumn_;
+        if (column < 0 || column >= model_->columnCount())
+            column = std::max(0, header_->logicalIndexAt(0));
+        selection->setCurrentIndex(model_->index(row, column),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    indicator_->setMarkedRow(row);
+    const int p = model_->filteredPosition(focused_);
+    navigator_->setPosition(p >= 0 ? p + 1 : 0, model_->filteredCount());
+    view_->viewport()->update();
 }
 
 void DataGrid::onSourceRowsReset() {

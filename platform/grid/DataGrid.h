@@ -8,11 +8,15 @@
 // focusedSourceRowChanged; setFocusedSourceRow never emits. When the source model is reset,
 // filter, sort, grouping and expanded groups stay, and the owner calls setFocusedSourceRow
 // with its current row once the new rows are in; until then the grid keeps the same row number.
+// When the source inserts, removes, moves or changes rows, the focused row, the selection,
+// the scroll position and the expanded groups follow the rows; a focused row that went is
+// no longer focused.
 #include "GridColumn.h"
 #include "GridPalette.h"
 #include "GridViewModel.h"
 
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QWidget>
 
 class QAbstractItemModel;
@@ -104,6 +108,9 @@ private:
     void afterFilterChange();
     void onViewCurrentChanged(const QModelIndex &current);
     void onSourceRowsReset();
+    void onSourceRowsAboutToChange();
+    void onSourceRowsChanged();
+    void syncMarks();
 
     GridViewModel *model_;
     GroupByBox *groupByBox_;
@@ -120,6 +127,8 @@ private:
     int currentColumn_ = -1;
     bool eof_ = false;
     bool syncing_ = false;
+    bool sourceChanging_ = false;
+    QPersistentModelIndex focusedPin_; // the focused row while the source's rows change
     QMetaObject::Connection focusWatch_;
 };
 

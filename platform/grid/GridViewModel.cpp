@@ -1,5 +1,6 @@
 #include "GridViewModel.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -42,23 +43,34 @@ void GridViewModel::connectSource() {
     auto &c = sourceConnections_;
     c << connect(m, &QAbstractItemModel::modelAboutToBeReset, this, &GridViewModel::beginSourceChange);
     c << connect(m, &QAbstractItemModel::modelReset, this, [this] { endSourceChange(true); });
-    // Any other change of the row or column set re-reads the rows as a reset would.
-    c << connect(m, &QAbstractItemModel::rowsAboutToBeInserted, this, &GridViewModel::beginSourceChange);
-    c << connect(m, &QAbstractItemModel::rowsInserted, this, [this] { endSourceChange(true); });
-    c << connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, this, &GridViewModel::beginSourceChange);
-    c << connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { endSourceChange(true); });
-    c << connect(m, &QAbstractItemModel::rowsAboutToBeMoved, this, &GridViewModel::beginSourceChange);
-    c << connect(m, &QAbstractItemModel::rowsMoved, this, [this] { endSourceChange(true); });
+    // Rows that come, go, move or change are followed row by row.
+    c << connect(m, &QAbstractItemModel::rowsAboutToBeInserted, this, &GridViewModel::beginSourceEdit);
+    c << connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        endSourceEdit({SourceEdit::Insert, first, last});
+    });
+    c << connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, this, &GridViewModel::beginSourceEdit);
+    c << connect(m, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
+        endSourceEdit({SourceEdit::Remove, first, last});
+    });
+    c << connect(m, &QAbstractItemModel::rowsAboutToBeMoved, this, &GridViewModel::beginSourceEdit);
+    c << connect(m, &QAbstractItemModel::rowsMoved, this,
+                 [this](const QModelIndex &, int first, int last, const QModelIndex &, int destination) {
+                     endSourceEdit({SourceEdit::Move, first, last, destination});
+                 });
+    c << connect(m, &QAbstractItemModel::dataChanged, this,
+                 [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                     if (!topLeft.isValid() || !bottomRight.isValid())
+                         return;
+                     beginSourceEdit();
+                     endSourceEdit({SourceEdit::Change, topLeft.row(), bottomRight.row()});
+                 });
+    c << connect(m, &QAbstractItemModel::layoutAboutToBeChanged, this, &GridViewModel::beginSourceLayoutChange);
+    c << connect(m, &QAbstractItemModel::layoutChanged, this, &GridViewModel::endSourceLayoutChange);
+    // A change of the columns re-reads the rows as a reset would.
     c << connect(m, &QAbstractItemModel::columnsAboutToBeInserted, this, &GridViewModel::beginSourceChange);
     c << connect(m, &QAbstractItemModel::columnsInserted, this, [this] { endSourceChange(true); });
     c << connect(m, &QAbstractItemModel::columnsAboutToBeRemoved, this, &GridViewModel::beginSourceChange);
     c << connect(m, &QAbstractItemModel::columnsRemoved, this, [this] { endSourceChange(true); });
-    c << connect(m, &QAbstractItemModel::layoutAboutToBeChanged, this, &GridViewModel::beginSourceChange);
-    c << connect(m, &QAbstractItemModel::layoutChanged, this, [this] { endSourceChange(true); });
-    c << connect(m, &QAbstractItemModel::dataChanged, this, [this] {
-        beginSourceChange();
-        endSourceChange(false);
-    });
     c << connect(m, &QAbstractItemModel::headerDataChanged, this, [this] {
         if (!columns_.isEmpty())
             emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
@@ -79,16 +91,186 @@ void GridViewModel::beginSourceChange() {
     beginResetModel();
 }
 
-void GridViewModel::endSourceChange(bool rowsChanged) {
+void GridViewModel::endSourceChange(bool) {
     if (!sourceChanging_)
         beginResetModel();
     rebuildFromSource();
     sourceChanging_ = false;
     endResetModel();
-    if (rowsChanged)
-        emit sourceRowsReset();
-    else
-        emit sourceValuesChanged();
+    emit sourceRowsReset();
+}
+
+// The table's rows announced one step at a time; between a step's begin and end the
+// difference already reads as after the step (itemAt).
+class GridViewModel::ViewSteps : public RowDifference::Steps {
+public:
+    explicit ViewSteps(GridViewModel *m) : m_(m) {}
+    void beginRemove(int first, int last) override { m_->beginRemoveRows({}, first, last); }
+    void endRemove() override { m_->endRemoveRows(); }
+    void beginMove(int first, int last, int destination) override {
+        moving_ = m_->beginMoveRows({}, first, last, {}, destination);
+    }
+    void endMove() override {
+        if (moving_)
+            m_->endMoveRows();
+    }
+    void beginInsert(int first, int last) override { m_->beginInsertRows({}, first, last); }
+    void endInsert() override { m_->endInsertRows(); }
+    void beginReorder() override { emit m_->layoutAboutToBeChanged(); }
+    void endReorder(const std::vector<int> &from) override {
+        std::vector<int> now(from.size());
+        for (std::size_t r = 0; r < from.size(); ++r)
+            now[std::size_t(from[r])] = int(r);
+        const QModelIndexList before = m_->persistentIndexList();
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex &i : before)
+            after << m_->index(now[std::size_t(i.row())], i.column());
+        m_->changePersistentIndexList(before, after);
+        emit m_->layoutChanged();
+    }
+
+private:
+    GridViewModel *m_;
+    bool moving_ = false;
+};
+
+void GridViewModel::beginSourceEdit() {
+    emit sourceRowsAboutToChange();
+}
+
+void GridViewModel::endSourceEdit(const SourceEdit &edit) {
+    if (!source_ || edit.count() <= 0) {
+        emit sourceRowsChanged();
+        return;
+    }
+    // The table as it is, by what each row shows.
+    const std::vector<int> oldItems = std::move(items_);
+    const std::vector<Group> oldGroups = std::move(groups_);
+    items_.clear();
+    groups_.clear();
+
+    followEditInCaches(edit);
+    collectFiltered();
+    buildGroups();
+    buildItems();
+
+    // Each old table row's place in the new table: data rows by their source row, group rows
+    // by their values.
+    QHash<QString, int> groupOfPath;
+    if (!oldGroups.empty())
+        for (int g = 0; g < int(groups_.size()); ++g)
+            groupOfPath.insert(groups_[std::size_t(g)].path, g);
+    std::vector<int> oldOfNew(items_.size(), -1);
+    std::vector<char> changed(items_.size(), 0);
+    for (int o = 0; o < int(oldItems.size()); ++o) {
+        const int item = oldItems[std::size_t(o)];
+        int n = -1;
+        if (item >= 0) {
+            const int r = edit.renumbered(item);
+            n = r >= 0 ? rowOfSource_[std::size_t(r)] : -1;
+            if (n >= 0 && edit.kind == SourceEdit::Change && edit.touches(r))
+                changed[std::size_t(n)] = 1;
+        } else {
+            const Group &was = oldGroups[std::size_t(-item - 1)];
+            const auto it = groupOfPath.constFind(was.path);
+            if (it != groupOfPath.constEnd()) {
+                const Group &now = groups_[std::size_t(*it)];
+                n = now.row;
+                if (n >= 0 && (now.count != was.count || now.expanded != was.expanded))
+                    changed[std::size_t(n)] = 1;
+            }
+        }
+        if (n >= 0)
+            oldOfNew[std::size_t(n)] = o;
+    }
+
+    RowDifference difference(int(oldItems.size()), std::move(oldOfNew));
+    if (!difference.unchanged()) {
+        applying_ = &difference;
+        ViewSteps steps(this);
+        difference.apply(steps);
+        applying_ = nullptr;
+    }
+    const int last = columns_.isEmpty() ? -1 : int(columns_.size()) - 1;
+    for (int n = 0; n < int(changed.size()) && last >= 0; ++n) {
+        if (!changed[std::size_t(n)])
+            continue;
+        const int first = n;
+        while (n + 1 < int(changed.size()) && changed[std::size_t(n + 1)])
+            ++n;
+        emit dataChanged(index(first, 0), index(n, last));
+    }
+    emit sourceRowsChanged();
+}
+
+// The per-row caches follow the source's change; the rows it brought or changed are read anew,
+// every other row keeps what was read.
+void GridViewModel::followEditInCaches(const SourceEdit &edit) {
+    sourceRows_ = source_->rowCount();
+    for (int c = 0; c < int(texts_.size()); ++c) {
+        auto &t = texts_[std::size_t(c)];
+        if (!t)
+            continue;
+        switch (edit.kind) {
+        case SourceEdit::Insert:
+            for (int r = edit.first; r <= edit.last; ++r)
+                t->insert(r, displayText(r, c));
+            break;
+        case SourceEdit::Remove: t->erase(edit.first, edit.count()); break;
+        case SourceEdit::Move: t->move(edit.first, edit.last, edit.destination); break;
+        case SourceEdit::Change:
+            for (int r = edit.first; r <= edit.last; ++r)
+                t->replace(r, displayText(r, c));
+            break;
+        }
+    }
+    for (int c = 0; c < int(keys_.size()); ++c) {
+        auto &k = keys_[std::size_t(c)];
+        if (!k)
+            continue;
+        switch (edit.kind) {
+        case SourceEdit::Insert:
+            for (int r = edit.first; r <= edit.last; ++r)
+                k->insert(r, value(r, c), collator_);
+            break;
+        case SourceEdit::Remove: k->erase(edit.first, edit.count()); break;
+        case SourceEdit::Move: k->move(edit.first, edit.last, edit.destination); break;
+        case SourceEdit::Change:
+            for (int r = edit.first; r <= edit.last; ++r)
+                k->replace(r, value(r, c), collator_);
+            break;
+        }
+    }
+    edit.apply(passes_, char(1));
+    if (edit.kind == SourceEdit::Insert || edit.kind == SourceEdit::Change)
+        for (int r = edit.first; r <= edit.last; ++r)
+            passes_[std::size_t(r)] = passesAll(r);
+
+    // The grid's order: the other rows keep their places, renumbered; the rows the change
+    // brought, moved or changed are put where they now sort.
+    std::vector<int> placed;
+    std::vector<int> again;
+    placed.reserve(order_.size() + std::size_t(std::max(0, edit.count())));
+    for (int r : order_) {
+        const int now = edit.renumbered(r);
+        if (now < 0)
+            continue;
+        const bool carried = (edit.kind == SourceEdit::Move && edit.touches(r)) ||
+                             (edit.kind == SourceEdit::Change && edit.touches(r));
+        if (carried)
+            again.push_back(now);
+        else
+            placed.push_back(now);
+    }
+    if (edit.kind == SourceEdit::Insert)
+        for (int r = edit.first; r <= edit.last; ++r)
+            again.push_back(r);
+    order_ = std::move(placed);
+    placeInOrder(again);
+    orderIndex_.resize(std::size_t(sourceRows_));
+    for (int i = 0; i < sourceRows_; ++i)
+        orderIndex_[std::size_t(order_[std::size_t(i)])] = i;
 }
 
 void GridViewModel::setColumns(const QList<GridColumn> &columns) {
@@ -237,6 +419,91 @@ void GridViewModel::refilter(int column, FilterChange change) {
     }
 }
 
+// Puts rows into order_ (which holds the other rows in the grid's order) where they sort; rows
+// with equal keys in the data's own order.
+void GridViewModel::placeInOrder(const std::vector<int> &rows) {
+    struct Key {
+        const SortKeyColumn *keys;
+        bool descending;
+    };
+    std::vector<Key> chain;
+    for (const auto *list : {&groupBy_, &sort_})
+        for (const SortColumn &s : *list)
+            if (s.column >= 0 && s.column < columns_.size())
+                chain.push_back({&keys(s.column), s.order == Qt::DescendingOrder});
+    if (chain.empty()) {
+        order_.resize(std::size_t(sourceRows_));
+        std::iota(order_.begin(), order_.end(), 0);
+        return;
+    }
+    const auto before = [&chain](int a, int b) {
+        for (const Key &k : chain) {
+            const int c = k.keys->compare(a, b);
+            if (c != 0)
+                return k.descending ? c > 0 : c < 0;
+        }
+        return a < b;
+    };
+    if (rows.size() == 1) {
+        order_.insert(std::lower_bound(order_.begin(), order_.end(), rows[0], before), rows[0]);
+        return;
+    }
+    std::vector<int> coming(rows);
+    std::sort(coming.begin(), coming.end(), before);
+    std::vector<int> merged(order_.size() + coming.size());
+    std::merge(order_.begin(), order_.end(), coming.begin(), coming.end(), merged.begin(), before);
+    order_ = std::move(merged);
+}
+
+void GridViewModel::beginSourceLayoutChange() {
+    // The source changes the order of its rows at once: as QSortFilterProxyModel does, the
+    // table's persistent rows are kept by what they show and the table is built again.
+    emit sourceRowsAboutToChange();
+    emit layoutAboutToBeChanged();
+    layoutIndexes_ = persistentIndexList();
+    layoutSourceRows_.clear();
+    layoutGroupPaths_.clear();
+    for (const QModelIndex &i : layoutIndexes_) {
+        const int item = itemAt(i.row());
+        layoutSourceRows_ << (item >= 0 && source_ ? QPersistentModelIndex(source_->index(item, 0))
+                                                   : QPersistentModelIndex());
+        layoutGroupPaths_ << (item < 0 && item != gone ? groups_[std::size_t(-item - 1)].path : QString());
+    }
+}
+
+void GridViewModel::endSourceLayoutChange() {
+    rebuildFromSource();
+    QHash<QString, int> groupOfPath;
+    for (int g = 0; g < int(groups_.size()); ++g)
+        groupOfPath.insert(groups_[std::size_t(g)].path, g);
+    QModelIndexList after;
+    for (int k = 0; k < layoutIndexes_.size(); ++k) {
+        int row = -1;
+        if (layoutSourceRows_[k].isValid())
+            row = rowOfSourceRow(layoutSourceRows_[k].row());
+        else if (const auto it = groupOfPath.constFind(layoutGroupPaths_[k]); it != groupOfPath.constEnd())
+            row = groups_[std::size_t(*it)].row;
+        after << (row >= 0 ? index(row, layoutIndexes_[k].column()) : QModelIndex());
+    }
+    changePersistentIndexList(layoutIndexes_, after);
+    layoutIndexes_.clear();
+    layoutSourceRows_.clear();
+    layoutGroupPaths_.clear();
+    emit layoutChanged();
+    emit sourceRowsChanged();
+}
+
+int GridViewModel::itemAt(int row) const {
+    if (applying_) {
+        if (row < 0 || row >= applying_->rowCount())
+            return gone;
+        return applying_->isNewRow(row) ? items_[std::size_t(applying_->newRow(row))] : gone;
+    }
+    if (row < 0 || row >= int(items_.size()))
+        return gone;
+    return items_[std::size_t(row)];
+}
+
 void GridViewModel::resort() {
     order_.resize(std::size_t(sourceRows_));
     std::iota(order_.begin(), order_.end(), 0);
@@ -369,15 +636,12 @@ void GridViewModel::buildItems() {
 }
 
 int GridViewModel::sourceRowAt(int row) const {
-    if (row < 0 || row >= int(items_.size()))
-        return -1;
-    return std::max(items_[std::size_t(row)], -1);
+    return std::max(itemAt(row), -1);
 }
 
 int GridViewModel::groupAt(int row) const {
-    if (row < 0 || row >= int(items_.size()) || items_[std::size_t(row)] >= 0)
-        return -1;
-    return -items_[std::size_t(row)] - 1;
+    const int item = itemAt(row);
+    return item >= 0 || item == gone ? -1 : -item - 1;
 }
 
 int GridViewModel::rowOfSourceRow(int sourceRow) const {
@@ -492,7 +756,9 @@ QString GridViewModel::displayText(int sourceRow, int column) const {
 }
 
 int GridViewModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(items_.size());
+    if (parent.isValid())
+        return 0;
+    return applying_ ? applying_->rowCount() : int(items_.size());
 }
 
 int GridViewModel::columnCount(const QModelIndex &parent) const {
@@ -500,9 +766,11 @@ int GridViewModel::columnCount(const QModelIndex &parent) const {
 }
 
 QVariant GridViewModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= int(items_.size()) || index.column() >= columns_.size())
+    if (!index.isValid() || index.column() >= columns_.size())
         return {};
-    const int item = items_[std::size_t(index.row())];
+    const int item = itemAt(index.row());
+    if (item == gone)
+        return {};
     if (item < 0) {
         const int g = -item - 1;
         switch (role) {

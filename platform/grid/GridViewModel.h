@@ -4,10 +4,18 @@
 // opening each group. Rebuilt in stages so that typing in the filter row does not re-sort and
 // expanding a group does not re-filter. One instance serves the grid for the whole run; the
 // source model can change under it, the filter, sort, grouping and expanded groups stay.
+//
+// Rows the source inserts, removes, moves or changes are followed as such: the cached texts
+// and sort keys of the other rows stay, and the table announces only the rows that appear,
+// vanish or move in it and the rows whose values changed (as QSortFilterProxyModel does), so
+// that views keep their selection, current row and scroll position. Only a reset of the source
+// resets the table.
 #include "CellFormatter.h"
 #include "FoldedTextColumn.h"
 #include "GridColumn.h"
+#include "RowDifference.h"
 #include "SortKeyColumn.h"
+#include "SourceEdit.h"
 
 #include <QAbstractTableModel>
 #include <QCollator>
@@ -16,6 +24,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -57,7 +66,7 @@ public:
     const QList<SortColumn> &groupColumns() const { return groupBy_; }
 
     // Rows of the view.
-    bool isGroupRow(int row) const { return items_[std::size_t(row)] < 0; }
+    bool isGroupRow(int row) const { return itemAt(row) < 0; }
     int sourceRowAt(int row) const; // -1 for a group row or a row out of range
     int groupAt(int row) const;     // -1 for a data row or a row out of range
     int rowOfSourceRow(int sourceRow) const; // -1 when not shown
@@ -98,11 +107,14 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 signals:
-    // The source model was reset or changed its rows; the view's rows are rebuilt and the
-    // grid's state kept, source row numbers now mean the new rows.
+    // The source model was reset; the view's rows are rebuilt and the grid's state kept, source
+    // row numbers now mean the new rows.
     void sourceRowsReset();
-    // Values of existing source rows changed; rows may have entered or left the filter.
-    void sourceValuesChanged();
+    // Around a change of some source rows (inserted, removed, moved, changed values): before
+    // it, source row numbers still mean the old rows; after it, the new ones. Rows may have
+    // entered or left the filter.
+    void sourceRowsAboutToChange();
+    void sourceRowsChanged();
 
 private:
     enum class FilterChange { Narrower, Wider, Other };
@@ -117,10 +129,21 @@ private:
         QString path;    // the group values from the outermost level: keeps it expanded across rebuilds
     };
 
+    class ViewSteps;
+    // A table row on its way out while the table's rows are announced; shows nothing.
+    static constexpr int gone = std::numeric_limits<int>::min();
+
     void connectSource();
     void beginSourceChange();
     void endSourceChange(bool rowsChanged);
     void rebuildFromSource();
+    void beginSourceEdit();
+    void endSourceEdit(const SourceEdit &edit);
+    void followEditInCaches(const SourceEdit &edit);
+    void placeInOrder(const std::vector<int> &rows);
+    void beginSourceLayoutChange();
+    void endSourceLayoutChange();
+    int itemAt(int row) const;
     const FoldedTextColumn &texts(int column);
     const SortKeyColumn &keys(int column);
     bool passesAll(int sourceRow) const;
@@ -134,6 +157,11 @@ private:
     QPointer<QAbstractItemModel> source_;
     QList<QMetaObject::Connection> sourceConnections_;
     bool sourceChanging_ = false;
+    const RowDifference *applying_ = nullptr; // while the table's rows are announced
+    // While the source changes its order: the table's persistent rows, by what they show.
+    QModelIndexList layoutIndexes_;
+    QList<QPersistentModelIndex> layoutSourceRows_;
+    QStringList layoutGroupPaths_;
     QList<GridColumn> columns_;
     std::vector<CellFormatter> formatters_;
     QStringList filters_;

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace wik::grid {
 
 namespace {
@@ -22,7 +24,7 @@ void SortKeyColumn::reserve(int rows) {
     real_.reserve(std::size_t(rows));
 }
 
-void SortKeyColumn::append(const QVariant &value, const QCollator &collator) {
+SortKeyColumn::Key SortKeyColumn::keyOf(const QVariant &value, const QCollator &collator) {
     qint64 i = 0;
     double r = 0;
     std::uint8_t kind = Null;
@@ -67,9 +69,62 @@ void SortKeyColumn::append(const QVariant &value, const QCollator &collator) {
             break;
         }
     }
-    kind_.push_back(kind);
-    integer_.push_back(i);
-    real_.push_back(kind == Integer ? double(i) : r);
+    return {kind, i, kind == Integer ? double(i) : r};
+}
+
+void SortKeyColumn::append(const QVariant &value, const QCollator &collator) {
+    const Key k = keyOf(value, collator);
+    kind_.push_back(k.kind);
+    integer_.push_back(k.integer);
+    real_.push_back(k.real);
+}
+
+void SortKeyColumn::insert(int row, const QVariant &value, const QCollator &collator) {
+    const Key k = keyOf(value, collator);
+    kind_.insert(kind_.begin() + row, k.kind);
+    integer_.insert(integer_.begin() + row, k.integer);
+    real_.insert(real_.begin() + row, k.real);
+}
+
+void SortKeyColumn::replace(int row, const QVariant &value, const QCollator &collator) {
+    const Key k = keyOf(value, collator);
+    kind_[std::size_t(row)] = k.kind;
+    integer_[std::size_t(row)] = k.integer;
+    real_[std::size_t(row)] = k.real;
+    packIfStale();
+}
+
+void SortKeyColumn::erase(int first, int count) {
+    kind_.erase(kind_.begin() + first, kind_.begin() + first + count);
+    integer_.erase(integer_.begin() + first, integer_.begin() + first + count);
+    real_.erase(real_.begin() + first, real_.begin() + first + count);
+    packIfStale();
+}
+
+void SortKeyColumn::move(int first, int last, int destination) {
+    const auto shift = [&](auto &v) {
+        if (destination < first)
+            std::rotate(v.begin() + destination, v.begin() + first, v.begin() + last + 1);
+        else
+            std::rotate(v.begin() + first, v.begin() + last + 1, v.begin() + destination);
+    };
+    shift(kind_);
+    shift(integer_);
+    shift(real_);
+}
+
+// Text keys no row reads any more are dropped once they are most of the keys.
+void SortKeyColumn::packIfStale() {
+    if (text_.size() < 64 || text_.size() < 2 * kind_.size())
+        return;
+    std::vector<QCollatorSortKey> packed;
+    for (std::size_t r = 0; r < kind_.size(); ++r) {
+        if (kind_[r] != Text)
+            continue;
+        packed.push_back(text_[std::size_t(integer_[r])]);
+        integer_[r] = qint64(packed.size() - 1);
+    }
+    text_ = std::move(packed);
 }
 
 int SortKeyColumn::compare(int a, int b) const {

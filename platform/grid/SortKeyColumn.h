@@ -1,7 +1,8 @@
 #pragma once
 // The sort keys of one grid column, read once from the typed values: NULL first, then numbers,
 // dates and times in their natural order, then texts in the regional collation, ignoring case.
-// Two rows with equal keys belong to the same group.
+// Two rows with equal keys belong to the same group. Rows can be inserted, removed, moved and
+// rewritten where the source changed them.
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QVariant>
@@ -17,6 +18,11 @@ public:
     void reserve(int rows);
     void append(const QVariant &value, const QCollator &collator);
     int rowCount() const { return int(kind_.size()); }
+    void insert(int row, const QVariant &value, const QCollator &collator);
+    void replace(int row, const QVariant &value, const QCollator &collator);
+    void erase(int first, int count);
+    // Rows [first, last] go before row `destination` (numbered as before the move).
+    void move(int first, int last, int destination);
 
     // <0, 0, >0 as row a sorts before, with, after row b.
     int compare(int a, int b) const;
@@ -24,6 +30,13 @@ public:
 
 private:
     enum Kind : std::uint8_t { Null, Integer, Real, Text };
+    struct Key {
+        std::uint8_t kind;
+        qint64 integer;
+        double real;
+    };
+    Key keyOf(const QVariant &value, const QCollator &collator); // a text key goes to text_
+    void packIfStale();
     std::vector<std::uint8_t> kind_;
     std::vector<qint64> integer_; // Integer rows; Text rows: the index into text_
     std::vector<double> real_;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QLocale>
 
 using namespace wik::db;
@@ -217,7 +218,7 @@ TEST_F(DataSetTest, RefreshKeepsTheCurrentRowByItsKey) {
 
     addOrder(idC, "C", "2026-12-03T10:00:00"); // lists first, pushing A down
     q.Refresh();
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(resets, 0); // applied as its difference: C came
     EXPECT_EQ(q.RecordCount(), 3);
     EXPECT_EQ(q.RecNo(), 2);
     EXPECT_EQ(q.FieldByName("id_cmd_c").AsString(), braced(idA));
@@ -398,4 +399,128 @@ TEST_F(DataSetTest, TheModelShowsTheDataSetAndFollowsItsCurrentRow) {
     q.Close();
     EXPECT_EQ(resets, 3);
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+namespace {
+
+// The rows a model shows, as "id client" by order-log field number.
+QStringList modelRows(const QAbstractItemModel &m) {
+    QStringList out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out << m.index(r, 0).data(Qt::EditRole).toString() + u' ' + m.index(r, 8).data(Qt::EditRole).toString();
+    return out;
+}
+
+// Every signal a model gives about its rows, in order, as short texts.
+struct ModelSignals {
+    QStringList seen;
+    explicit ModelSignals(QAbstractItemModel &m) {
+        QObject::connect(&m, &QAbstractItemModel::modelReset, [this] { seen << "reset"; });
+        QObject::connect(&m, &QAbstractItemModel::layoutChanged, [this] { seen << "layout"; });
+        QObject::connect(&m, &QAbstractItemModel::rowsInserted,
+                         [this](const QModelIndex &, int f, int l) { seen << QStringLiteral("insert %1-%2").arg(f).arg(l); });
+        QObject::connect(&m, &QAbstractItemModel::rowsRemoved,
+                         [this](const QModelIndex &, int f, int l) { seen << QStringLiteral("remove %1-%2").arg(f).arg(l); });
+        QObject::connect(&m, &QAbstractItemModel::rowsMoved,
+                         [this](const QModelIndex &, int f, int l, const QModelIndex &, int d) {
+                             seen << QStringLiteral("move %1-%2 to %3").arg(f).arg(l).arg(d);
+                         });
+        QObject::connect(&m, &QAbstractItemModel::dataChanged, [this](const QModelIndex &a, const QModelIndex &b) {
+            seen << QStringLiteral("change %1-%2").arg(a.row()).arg(b.row());
+        });
+    }
+};
+
+const char *const ids[] = {"00000000-0000-4000-8000-000000000001", "00000000-0000-4000-8000-000000000002",
+                           "00000000-0000-4000-8000-000000000003", "00000000-0000-4000-8000-000000000004",
+                           "00000000-0000-4000-8000-000000000005", "00000000-0000-4000-8000-000000000006"};
+
+} // namespace
+
+// A refresh of a data set with a key applies the new list as its difference to the old one:
+// rows that did not change give no signal, the model ends with exactly the new list.
+TEST_F(DataSetTest, RefreshAppliesTheNewListAsItsDifference) {
+    struct Case {
+        const char *name;
+        std::vector<std::string> changes; // SQL run between the two reads
+        QStringList expectedSignals;      // empty: only checked to hold no reset
+        bool checkSignals;
+    };
+    const auto created = [](int id, const char *at) {
+        return std::string("UPDATE log_kalvoro SET cmd_c_json = jsonb_set(cmd_c_json::jsonb, '{created_at}', '\"") +
+               at + "\"')::text WHERE id_cmd_c = '" + ids[id] + "'";
+    };
+    const auto gone = [](int id) { return std::string("DELETE FROM log_kalvoro WHERE id_cmd_c = '") + ids[id] + "'"; };
+    const Case cases[] = {
+        {"nothing changed", {}, {}, true},
+        // Rows list newest first: 5 4 3 2 1 0 (by id index).
+        {"one value changed",
+         {std::string("UPDATE log_kalvoro SET err_la_import = 'x' WHERE id_cmd_c = '") + ids[2] + "'"},
+         {"change 3-3"}, true},
+        {"one row went", {gone(4)}, {"remove 1-1"}, true},
+        {"one row moved to the top", {created(0, "2026-12-30T00:00:00")}, {"move 5-5 to 0", "change 0-0"}, true},
+        {"rows went, came and moved",
+         {gone(1), gone(3), created(2, "2026-12-31T00:00:00"), created(5, "2026-01-01T00:00:00"), "NEW"},
+         {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        db->exec("DELETE FROM log_kalvoro");
+        for (int i = 0; i < 6; ++i)
+            addOrder(ids[i], ("client " + std::to_string(i)).c_str(),
+                     ("2026-12-0" + std::to_string(i + 1) + "T10:00:00").c_str());
+        PgQuery q;
+        openOrderLog(q);
+        DataSetModel model(&q);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        q.setRecNo(2);
+        const QString current = q.FieldByName("id_cmd_c").AsString();
+        ModelSignals seen(model);
+        for (const std::string &sql : c.changes) {
+            if (sql == "NEW") {
+                addOrder("00000000-0000-4000-8000-000000000007", "client 7", "2026-12-20T10:00:00");
+                addOrder("00000000-0000-4000-8000-000000000008", "client 8", "2026-11-20T10:00:00");
+            } else {
+                db->exec(sql);
+            }
+        }
+        q.Refresh();
+
+        PgQuery fresh;
+        openOrderLog(fresh);
+        DataSetModel freshModel(&fresh);
+        EXPECT_EQ(modelRows(model), modelRows(freshModel));
+        EXPECT_FALSE(seen.seen.contains("reset")) << seen.seen.join(", ").toStdString();
+        if (c.checkSignals)
+            EXPECT_EQ(seen.seen, c.expectedSignals) << seen.seen.join(", ").toStdString();
+        // The same order stays current while it is listed, else the first row.
+        int expectedCurrent = 0;
+        for (int r = 0; r < fresh.RecordCount(); ++r)
+            if (fresh.displayText(r, 0) == current)
+                expectedCurrent = r;
+        EXPECT_EQ(q.RecNo(), expectedCurrent);
+        for (int f = 0; f < q.fieldCount(); ++f)
+            for (int r = 0; r < q.RecordCount(); ++r)
+                ASSERT_EQ(q.value(r, f), fresh.value(r, f)) << r << " " << f;
+    }
+}
+
+TEST_F(DataSetTest, RefreshWhoseColumnsChangedResets) {
+    db->exec("CREATE TABLE t_refresh (id int PRIMARY KEY, a text); INSERT INTO t_refresh VALUES (1, 'x'), (2, 'y'); "
+            "GRANT SELECT ON t_refresh TO zelto");
+    PgQuery q;
+    q.setConnection(con.get());
+    q.setSql("select * from t_refresh order by id");
+    q.setKeyFields("id");
+    q.Open();
+    DataSetModel model(&q);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ModelSignals seen(model);
+    q.Refresh();
+    EXPECT_TRUE(seen.seen.isEmpty());
+    db->exec("ALTER TABLE t_refresh ADD COLUMN b int DEFAULT 5");
+    q.Refresh();
+    EXPECT_EQ(seen.seen, QStringList{"reset"});
+    EXPECT_EQ(model.columnCount(), 3);
+    EXPECT_EQ(model.index(1, 2).data(Qt::EditRole), QVariant(qlonglong(5)));
 }

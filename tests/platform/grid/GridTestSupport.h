@@ -6,6 +6,7 @@
 #include "GridTableView.h"
 #include "GridViewModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QDateTime>
@@ -73,6 +74,27 @@ public:
         rows[row][column] = v;
         emit dataChanged(index(row, column), index(row, column));
     }
+    // Row changes announced as such, as a data layer applying a re-read list does.
+    void insertAt(int row, QList<QList<QVariant>> r) {
+        beginInsertRows({}, row, row + int(r.size()) - 1);
+        for (int i = 0; i < r.size(); ++i)
+            rows.insert(row + i, r[i]);
+        endInsertRows();
+    }
+    void removeAt(int first, int last) {
+        beginRemoveRows({}, first, last);
+        rows.remove(first, last - first + 1);
+        endRemoveRows();
+    }
+    void moveTo(int first, int last, int destination) { // before `destination`, numbered as before
+        beginMoveRows({}, first, last, {}, destination);
+        QList<QList<QVariant>> carried = rows.mid(first, last - first + 1);
+        rows.remove(first, last - first + 1);
+        const int at = destination > first ? destination - int(carried.size()) : destination;
+        for (int i = 0; i < carried.size(); ++i)
+            rows.insert(at + i, carried[i]);
+        endMoveRows();
+    }
 
     int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(rows.size()); }
     int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(headers.size()); }
@@ -86,7 +108,9 @@ public:
     QVariant headerData(int s, Qt::Orientation o, int role) const override {
         return o == Qt::Horizontal && role == Qt::DisplayRole ? QVariant(headers[s]) : QVariant();
     }
-    Qt::ItemFlags flags(const QModelIndex &) const override {
+    Qt::ItemFlags flags(const QModelIndex &i) const override {
+        if (!i.isValid())
+            return Qt::NoItemFlags;
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
     }
     bool setData(const QModelIndex &i, const QVariant &v, int) override {
@@ -145,11 +169,18 @@ protected:
         grid->setObjectName("cxGrid1");
         grid->setColumns(orderColumns());
         grid->setSourceModel(model.get());
+        // Every signal of both models is checked against their data as it is given.
+        sourceTester = std::make_unique<QAbstractItemModelTester>(
+            model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        viewTester = std::make_unique<QAbstractItemModelTester>(
+            grid->viewModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         grid->resize(900, 400);
         grid->show();
         QApplication::processEvents();
     }
     void TearDown() override {
+        viewTester.reset();
+        sourceTester.reset();
         grid.reset();
         model.reset();
     }
@@ -189,6 +220,8 @@ protected:
 
     std::unique_ptr<TypedModel> model;
     std::unique_ptr<wik::grid::DataGrid> grid;
+    std::unique_ptr<QAbstractItemModelTester> sourceTester;
+    std::unique_ptr<QAbstractItemModelTester> viewTester;
 };
 
 } // namespace gridtest

@@ -1,0 +1,180 @@
+// Rows the source inserts, removes, moves or changes reach the grid as such: the table announces
+// only the rows that appear, vanish, move or change, with no reset, and the operator's
+// selection, scroll position, expanded groups and focused row stay. Each case is checked against
+// a table built afresh over the same rows.
+#include "GridTestSupport.h"
+#include "RowIndicator.h"
+
+#include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QSignalSpy>
+
+#include <functional>
+
+using namespace gridtest;
+using wik::grid::GridViewModel;
+using wik::grid::SortColumn;
+
+namespace {
+
+struct ViewSetup {
+    const char *name;
+    QList<SortColumn> sort;
+    QList<SortColumn> groups;
+    QString clientFilter;
+};
+
+struct Edit {
+    const char *name;
+    std::function<void(TypedModel &)> apply;
+};
+
+// The grid's state as the operator sees it, by what each row shows.
+struct Seen {
+    QStringList walk;                 // filtered rows by client, in the grid's order
+    QStringList groups;               // group texts, in order
+    QMap<QString, bool> expanded;     // group value -> expanded
+    QSet<QString> selected;           // clients of the selected data rows
+};
+
+QString groupValue(const QString &text) { return text.left(text.lastIndexOf(" (")); }
+
+Seen seen(const GridViewModel &m, const TypedModel &source, const QItemSelectionModel *selection) {
+    Seen s;
+    for (int p = 0; p < m.filteredCount(); ++p)
+        s.walk << source.rows[m.filteredSourceRow(p)][0].toString();
+    for (int g = 0; g < m.groupCount(); ++g) {
+        s.groups << m.groupText(g);
+        s.expanded.insert(groupValue(m.groupText(g)), m.isGroupExpanded(g));
+    }
+    if (selection)
+        for (const QModelIndex &i : selection->selectedRows())
+            if (const int r = m.sourceRowAt(i.row()); r >= 0)
+                s.selected.insert(source.rows[r][0].toString());
+    return s;
+}
+
+class GridUpdates : public GridFixture {
+protected:
+    void arrange(const ViewSetup &v) {
+        grid->setSortColumns(v.sort);
+        grid->setGroupColumns(v.groups);
+        grid->setAllGroupsExpanded(true);
+        if (view().groupCount() > 1)
+            grid->setGroupExpandedAt(view().groupRow(view().groupCount() - 1), false); // one stays closed
+        grid->setFilterText(0, v.clientFilter);
+        grid->resize(900, 150); // a few rows in sight: the table scrolls
+        QApplication::processEvents();
+    }
+    // A fresh table over the same rows, with the same filter, sort and grouping.
+    Seen afresh() const {
+        GridViewModel fresh;
+        fresh.setColumns(orderColumns());
+        fresh.setSourceModel(model.get());
+        fresh.setFilterText(0, grid->filterText(0));
+        fresh.setSortColumns(grid->sortColumns());
+        fresh.setGroupColumns(grid->groupColumns());
+        return seen(fresh, *model, nullptr);
+    }
+};
+
+TEST_F(GridUpdates, SourceRowChangesKeepTheOperatorsViewAndEndAsATableBuiltAfresh) {
+    const ViewSetup setups[] = {
+        {"the data's own order", {}, {}, {}},
+        {"sorted by amount, filtered", {{4, Qt::DescendingOrder}, {0, Qt::AscendingOrder}}, {}, "a"},
+        {"grouped by location, sorted by client", {{0, Qt::AscendingOrder}}, {{1, Qt::AscendingOrder}}, {}},
+    };
+    const QVariant null;
+    const Edit edits[] = {
+        {"a value changes, the row sorts elsewhere", [](TypedModel &m) { m.setValue(2, 0, "Aurel Zamfir"); }},
+        {"a row leaves the filter", [](TypedModel &m) { m.setValue(0, 0, "Ion Pop"); }},
+        {"a row changes its group", [](TypedModel &m) { m.setValue(2, 1, "Iași"); }},
+        {"a row joins a new group", [](TypedModel &m) { m.setValue(2, 1, "Arad"); }},
+        {"an amount changes", [](TypedModel &m) { m.setValue(4, 4, qlonglong(99)); }},
+        {"rows come", [&null](TypedModel &m) {
+             m.insertAt(1, {{"Maria Ene", "Cluj", at("2026-12-05T10:00:00"), null, qlonglong(5)},
+                            {"Radu Ana", "Sibiu", null, QDate(2026, 12, 9), qlonglong(50)}});
+         }},
+        {"rows go", [](TypedModel &m) { m.removeAt(1, 2); }},
+        {"the last group empties", [](TypedModel &m) { m.removeAt(3, 3); }},
+        {"a row moves up", [](TypedModel &m) { m.moveTo(4, 4, 0); }},
+        {"rows move down", [](TypedModel &m) { m.moveTo(0, 1, 5); }},
+    };
+    for (const ViewSetup &v : setups) {
+        for (const Edit &e : edits) {
+            SCOPED_TRACE(std::string(v.name) + " / " + e.name);
+            TearDown();
+            SetUp();
+            arrange(v);
+            // Two rows selected, the focused one among them; the table scrolled to its end.
+            QItemSelectionModel *selection = grid->tableView()->selectionModel();
+            const int lastRow = view().rowCount() - 1;
+            int firstData = 0;
+            while (firstData < lastRow && view().isGroupRow(firstData))
+                ++firstData;
+            grid->setFocusedSourceRow(view().sourceRowAt(lastRow) >= 0 ? view().sourceRowAt(lastRow)
+                                                                        : view().sourceRowAt(firstData));
+            selection->select(view().index(firstData, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            QScrollBar *scroll = grid->tableView()->verticalScrollBar();
+            scroll->setValue(scroll->maximum());
+            const int scrolled = scroll->value();
+            const Seen before = seen(view(), *model, selection);
+            const QString focused = focusedClient();
+            ASSERT_FALSE(focused.isEmpty());
+
+            QSignalSpy resets(&view(), &QAbstractItemModel::modelReset);
+            QSignalSpy layouts(&view(), &QAbstractItemModel::layoutChanged);
+            e.apply(*model);
+            QApplication::processEvents();
+
+            const Seen after = seen(view(), *model, selection);
+            const Seen expected = afresh();
+            EXPECT_EQ(resets.count(), 0);
+            EXPECT_EQ(layouts.count(), 0);
+            EXPECT_EQ(after.walk, expected.walk);
+            EXPECT_EQ(after.groups, expected.groups);
+            // Groups that were there keep their state; a new one starts closed.
+            for (auto it = after.expanded.cbegin(); it != after.expanded.cend(); ++it)
+                EXPECT_EQ(it.value(), before.expanded.value(it.key(), false)) << it.key().toStdString();
+            // Selected rows that are still shown stay selected; no other row joins them.
+            for (const QString &client : before.selected)
+                if (after.walk.contains(client))
+                    EXPECT_TRUE(after.selected.contains(client)) << client.toStdString();
+            EXPECT_LE(after.selected.size(), before.selected.size());
+            // The focused row is followed while it exists, and marked where it now stands; the
+            // table stays scrolled where it was (where the focused row went, the view moves to
+            // the row that took its place).
+            const int focusedRow = sourceRowOf(focused);
+            if (focusedRow >= 0) {
+                EXPECT_EQ(focusedClient(), focused);
+                EXPECT_EQ(grid->rowIndicator()->markedRow(), view().rowShowing(focusedRow));
+                EXPECT_EQ(scroll->value(), std::min(scrolled, scroll->maximum()));
+            } else {
+                EXPECT_EQ(grid->focusedSourceRow(), -1);
+            }
+        }
+    }
+}
+
+TEST_F(GridUpdates, AValueChangeRepaintsOnlyItsRow) {
+    QSignalSpy changed(&view(), &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&view(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&view(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(&view(), &QAbstractItemModel::rowsMoved);
+    model->setValue(3, 4, qlonglong(11)); // no sort: the row stays where it is
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), view().rowOfSourceRow(3));
+    EXPECT_EQ(changed.at(0).at(1).toModelIndex().row(), view().rowOfSourceRow(3));
+    EXPECT_EQ(inserted.count() + removed.count() + moved.count(), 0);
+    EXPECT_EQ(view().index(view().rowOfSourceRow(3), 4).data().toString(), "11");
+
+    // Sorted by amount, the row moves: one move, then its repaint.
+    grid->setSortColumns({{4, Qt::AscendingOrder}});
+    changed.clear();
+    model->setValue(3, 4, qlonglong(1));
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(view().rowOfSourceRow(3), 1); // after the NULL amount
+    EXPECT_EQ(changed.count(), 1);
+}
+
+} // namespace
