@@ -51,6 +51,8 @@ struct Outcome {
     const char *message;       // "" for success
 };
 
+void PrintTo(const Outcome &o, std::ostream *os) { *os << o.label; }
+
 class SignInOutcomes : public Login, public ::testing::WithParamInterface<Outcome> {};
 
 TEST_P(SignInOutcomes, ShowTheExactMessageOrSignIn) {
