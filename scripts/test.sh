@@ -87,7 +87,8 @@ run() (
 # files the test programs wrote into DIR, with the reason each gave.
 report_skips() {
   local listed
-  listed=$(cat "$1"/*.xml 2>/dev/null | awk '
+  # No result file at all (only the package check ran) is no skip, not a failure of the run.
+  listed=$({ cat "$1"/*.xml 2>/dev/null || true; } | awk '
     /<testsuite / { match($0, / name="[^"]*"/); suite = substr($0, RSTART + 7, RLENGTH - 8) }
     /<testcase / { skipped = $0 ~ /result="skipped"/; match($0, / name="[^"]*"/)
                    name = substr($0, RSTART + 7, RLENGTH - 8) }
