@@ -1,6 +1,7 @@
 #pragma once
-// The one application object of a test program, made as the program itself makes it (the name
-// "wImportKalvoro", so the title is "wimportkalvoro"), and readable failures for Qt strings.
+// The one application object of a test program, with the title the program derives from its own
+// file "wImportKalvoro" ("wimportkalvoro"; a test program's file has another name), and readable
+// failures for Qt strings.
 #include "Application.h"
 
 #include <gtest/gtest.h>
