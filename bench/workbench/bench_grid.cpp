@@ -1,7 +1,10 @@
 // "Cauta" over 100,000 logged orders of about 1 KB each: from the click to the first painted
 // grid, against the same query through psql in the same run; the memory the list takes against
 // the result's size; and the time from one keystroke in the filter row to the repainted grid.
-// Ends with "grid ratio=<cauta / psql> memory_ratio=<peak / result bytes> filter_ms=<ms>".
+// Then the grid's work for one save of an order (Post) and for a re-read of the list whose rows
+// did not change, against the data layer's own time for that re-read.
+// Ends with "grid ratio=<cauta / psql> memory_ratio=<peak / result bytes> filter_ms=<ms>
+// post_ms=<ms> refresh_grid_share=<grid work / data layer's re-read>".
 #include "Application.h"
 #include "BenchDb.h"
 #include "DataGrid.h"
@@ -11,6 +14,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTest>
 
 #include <algorithm>
@@ -25,6 +29,38 @@ constexpr int rowCount = 100000;
 void paintGrid() {
     wik::Application::processMessages();
     (void)fImportKalvoroCmdC->cxGrid1->grab();
+}
+
+// The grid's work for one save: the data set writes the row with its signals held back, then
+// gives the one signal a save gives; the time runs until the grid has followed it (the repaint
+// that follows is timed apart, into *paintMs).
+double postGridMs(int row, const QString &failure, double *paintMs) {
+    wik::db::PgQuery *ds = fImportKalvoroCmdC->dsLogKalvoro;
+    {
+        const QSignalBlocker quiet(ds);
+        ds->setRecNo(row);
+        ds->Edit();
+        if (failure.isEmpty())
+            ds->FieldByName(QStringLiteral("err_la_import")).SetNull();
+        else
+            ds->FieldByName(QStringLiteral("err_la_import")).SetValue(failure);
+        ds->Post();
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    emit ds->rowChanged(row);
+    const double ms = bench::msSince(t0);
+    t0 = std::chrono::steady_clock::now();
+    paintGrid();
+    *paintMs = bench::msSince(t0);
+    emit ds->currentRowChanged(ds->RecNo());
+    emit ds->stateChanged(ds->State());
+    wik::Application::processMessages();
+    return ms;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 double cautaMs() {
@@ -75,9 +111,64 @@ int main() {
     std::sort(keys.begin(), keys.end());
     std::printf("filter keystrokes: median %.1f ms, slowest %.1f ms; %d rows pass\n", keys[keys.size() / 2],
                 keys.back(), fImportKalvoroCmdC->cxGrid1->FilteredRecordCount());
+    // Saves and re-reads over the whole list, as "Cauta" shows it.
+    QTest::keySequence(editor, QKeySequence::SelectAll);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    paintGrid();
+    wik::db::PgQuery *ds = fImportKalvoroCmdC->dsLogKalvoro;
+    ds->setReadOnly(false);
+    std::vector<double> posts, paints;
+    const int rows = ds->RecordCount();
+    for (int i = 0; i < 9; ++i) {
+        double paint = 0;
+        posts.push_back(postGridMs((i * 7919 + 13) % rows, i % 2 ? QString() : QStringLiteral("bench failure"), &paint));
+        paints.push_back(paint);
+    }
+    auto *grid = fImportKalvoroCmdC->cxGrid1;
+    grid->setSortColumns({{5, Qt::AscendingOrder}}); // by the failure text: a save moves its row
+    paintGrid();
+    std::vector<double> movingPosts;
+    for (int i = 0; i < 9; ++i) {
+        double paint = 0;
+        movingPosts.push_back(
+            postGridMs((i * 4099 + 7) % rows, i % 2 ? QString() : QStringLiteral("bench failure %1").arg(i), &paint));
+    }
+    grid->setSortColumns({});
+    paintGrid();
+    const double postMs = median(posts);
+    std::printf("grid work of one save: median %.3f ms (slowest %.3f), then its repaint %.1f ms; sorted by "
+                "the failure, the row moving: median %.3f ms\n",
+                postMs, *std::max_element(posts.begin(), posts.end()), median(paints), median(movingPosts));
+
+    // A re-read whose rows did not change: the data layer's own time (its signals held back)
+    // against the grid's work for what such a re-read signals (the current row and the state).
+    double layer = 1e300, gridWork = 1e300, paint = 1e300, whole = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        {
+            const QSignalBlocker quiet(ds);
+            ds->Refresh();
+        }
+        layer = std::min(layer, bench::msSince(t0));
+        t0 = std::chrono::steady_clock::now();
+        emit ds->currentRowChanged(ds->RecNo());
+        emit ds->stateChanged(ds->State());
+        gridWork = std::min(gridWork, bench::msSince(t0));
+        t0 = std::chrono::steady_clock::now();
+        paintGrid();
+        paint = std::min(paint, bench::msSince(t0));
+        t0 = std::chrono::steady_clock::now();
+        ds->Refresh();
+        paintGrid();
+        whole = std::min(whole, bench::msSince(t0));
+    }
+    std::printf("re-read with no row changed: data layer %.1f ms, grid %.3f ms, a repaint %.1f ms (best of 3); "
+                "the whole re-read to the painted grid %.1f ms\n",
+                layer, gridWork, paint, whole);
+
     if (!run.messages.errors.isEmpty())
         std::printf("errors shown: %s\n", run.messages.errors.join(QStringLiteral(" | ")).toUtf8().constData());
-    std::printf("grid ratio=%.3f memory_ratio=%.3f filter_ms=%.1f\n", best / psql,
-                double(peak) / double(resultBytes), keys.back());
+    std::printf("grid ratio=%.3f memory_ratio=%.3f filter_ms=%.1f post_ms=%.3f refresh_grid_share=%.4f\n",
+                best / psql, double(peak) / double(resultBytes), keys.back(), postMs, gridWork / layer);
     return run.messages.errors.isEmpty() ? 0 : 1;
 }

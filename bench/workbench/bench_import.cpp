@@ -1,7 +1,11 @@
 // "Importa toate comenzile in ZELTO" over 1,000 listed orders against the demo functions and a
 // local order service, and, in the same run, the floor: 1,000 direct calls of the import function
 // plus 1,000 confirmation requests. Ends with
-// "import ratio=<walk time / floor time> memory_ratio=<peak / result bytes>".
+// "import ratio=<walk time / floor time> memory_ratio=<peak / result bytes>
+// mandated_ratio=<walk time / (floor time + the listing's server time)>": each imported order
+// re-reads the listing twice (the import and the confirmation judge the row as the database
+// holds it), so the mandated floor adds two bare executions of the listing's exact text per
+// imported order, measured through libpq in the same run.
 #include "BenchDb.h"
 #include "DataGrid.h"
 #include "PgQuery.h"
@@ -15,6 +19,7 @@
 
 #include <QPushButton>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -80,6 +85,35 @@ double floorMs(const bench::Server &s, const bench::CompanyDb &db, int servicePo
     return bench::msSince(t0);
 }
 
+// One execution of the listing as the data set sends it (its text and bound values), through
+// bare libpq on a connection made as the program makes its own (the tool's user, TLS when the
+// server offers it, as this one does), best of `runs`.
+double listingMs(const bench::Server &s, const bench::CompanyDb &db, const QByteArray &sql,
+                 const std::vector<wik::db::WireValue> &values, int runs) {
+    const char *keys[] = {"host", "port", "dbname", "user", "password", "sslmode", nullptr};
+    const char *vals[] = {s.host.c_str(), s.port.c_str(), db.name().c_str(), "zelto", s.password.c_str(),
+                          "prefer", nullptr};
+    wik::db::PgConnHandle con(PQconnectdbParams(keys, vals, 0));
+    if (PQstatus(con.get()) != CONNECTION_OK)
+        throw std::runtime_error(PQerrorMessage(con.get()));
+    std::vector<const char *> texts;
+    std::vector<Oid> types;
+    for (const auto &v : values) {
+        texts.push_back(v.text ? v.text->constData() : nullptr);
+        types.push_back(v.type);
+    }
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        wik::db::PgResultHandle r(PQexecParams(con.get(), sql.constData(), int(values.size()), types.data(),
+                                               texts.data(), nullptr, nullptr, 0));
+        if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+            throw std::runtime_error(PQresultErrorMessage(r.get()));
+        best = std::min(best, bench::msSince(t0));
+    }
+    return best;
+}
+
 } // namespace
 
 int main() {
@@ -93,9 +127,13 @@ int main() {
 
     double walk = 0;
     long long peak = 0;
+    QByteArray listingText;
+    std::vector<wik::db::WireValue> listingValues;
     {
         bench::WorkbenchRun run(server, db.name());
         fImportKalvoroCmdC->ButtonCauta->click();
+        listingText = fImportKalvoroCmdC->dsLogKalvoro->params().serverSql();
+        listingValues = fImportKalvoroCmdC->dsLogKalvoro->params().wireValues();
         const long long before = bench::statusBytes("VmRSS");
         bench::resetPeak();
         const auto t0 = std::chrono::steady_clock::now();
@@ -108,11 +146,17 @@ int main() {
                     run.messages.infos.join(QStringLiteral(" | ")).toUtf8().constData(),
                     run.messages.errors.join(QStringLiteral(" | ")).toUtf8().constData());
     }
+    // The listing as the walk left the rows (every order imported and confirmed).
+    const double listing = listingMs(server, db, listingText, listingValues, 20);
     resetImports(db);
     const double floor = floorMs(server, db, service.port);
+    const double mandated = floor + 2.0 * orderCount * listing;
     std::printf("floor: %.1f ms (%d function calls and %d confirmation requests)\n", floor, orderCount,
                 orderCount);
     std::printf("peak memory added by the walk: %lld bytes; result bytes %lld\n", peak, resultBytes);
-    std::printf("import ratio=%.3f memory_ratio=%.3f\n", walk / floor, double(peak) / double(resultBytes));
+    std::printf("listing through libpq: %.2f ms (best of 20); mandated floor %.1f ms (floor + %d listings)\n",
+                listing, mandated, 2 * orderCount);
+    std::printf("import ratio=%.3f memory_ratio=%.3f mandated_ratio=%.3f\n", walk / floor,
+                double(peak) / double(resultBytes), walk / mandated);
     return 0;
 }

@@ -144,13 +144,22 @@ void GridViewModel::endSourceEdit(const SourceEdit &edit) {
         emit sourceRowsChanged();
         return;
     }
+    followEditInCaches(edit);
+    if (edit.kind == SourceEdit::Change && keepsItsPlace(edit)) {
+        // A save that leaves its row where it was: only its cells repaint.
+        if (const int row = rowOfSource_[std::size_t(edit.first)]; row >= 0 && !columns_.isEmpty())
+            emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
+        emit sourceRowsChanged();
+        return;
+    }
+
     // The table as it is, by what each row shows.
     const std::vector<int> oldItems = std::move(items_);
     const std::vector<Group> oldGroups = std::move(groups_);
     items_.clear();
     groups_.clear();
 
-    followEditInCaches(edit);
+    followEditInOrder(edit);
     collectFiltered();
     buildGroups();
     buildItems();
@@ -246,7 +255,40 @@ void GridViewModel::followEditInCaches(const SourceEdit &edit) {
     if (edit.kind == SourceEdit::Insert || edit.kind == SourceEdit::Change)
         for (int r = edit.first; r <= edit.last; ++r)
             passes_[std::size_t(r)] = passesAll(r);
+}
 
+// Whether one changed row (its caches read anew) still passes or fails the filter as before
+// and still sorts between its neighbours, without grouping: then no table row moves.
+bool GridViewModel::keepsItsPlace(const SourceEdit &edit) const {
+    if (edit.count() != 1 || !groupBy_.isEmpty() || !groups_.empty())
+        return false;
+    const int r = edit.first;
+    if (r < 0 || r >= sourceRows_ || std::size_t(r) >= position_.size() ||
+        (passes_[std::size_t(r)] != 0) != (position_[std::size_t(r)] >= 0))
+        return false;
+    std::vector<std::pair<const SortKeyColumn *, bool>> chain;
+    for (const SortColumn &s : sort_) {
+        if (s.column < 0 || s.column >= columns_.size())
+            continue;
+        const SortKeyColumn *k = keys_[std::size_t(s.column)].get();
+        if (!k)
+            return false;
+        chain.push_back({k, s.order == Qt::DescendingOrder});
+    }
+    const auto before = [&chain](int a, int b) {
+        for (const auto &[keys, descending] : chain) {
+            const int c = keys->compare(a, b);
+            if (c != 0)
+                return descending ? c > 0 : c < 0;
+        }
+        return a < b;
+    };
+    const int at = orderIndex_[std::size_t(r)];
+    return (at == 0 || before(order_[std::size_t(at - 1)], r)) &&
+           (at + 1 >= int(order_.size()) || before(r, order_[std::size_t(at + 1)]));
+}
+
+void GridViewModel::followEditInOrder(const SourceEdit &edit) {
     // The grid's order: the other rows keep their places, renumbered; the rows the change
     // brought, moved or changed are put where they now sort.
     std::vector<int> placed;

@@ -140,6 +140,8 @@ private:
     void beginSourceEdit();
     void endSourceEdit(const SourceEdit &edit);
     void followEditInCaches(const SourceEdit &edit);
+    bool keepsItsPlace(const SourceEdit &edit) const;
+    void followEditInOrder(const SourceEdit &edit);
     void placeInOrder(const std::vector<int> &rows);
     void beginSourceLayoutChange();
     void endSourceLayoutChange();
