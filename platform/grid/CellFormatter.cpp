@@ -32,7 +32,22 @@ QDate asDate(const QVariant &value) {
 } // namespace
 
 CellFormatter::CellFormatter(const GridColumn &column)
-    : kind_(column.kind), dateTimeFormat_(column.displayFormat) {}
+    : kind_(column.kind), dateTimeFormat_(column.displayFormat), dayFormat_(dateTimeFormat_.datePart()) {}
+
+QDate CellFormatter::day(const QVariant &value) {
+    if (!value.isValid() || value.isNull())
+        return {};
+    return asDate(value);
+}
+
+QString CellFormatter::dayText(const QVariant &value) const {
+    if (kind_ != DisplayKind::DateTime)
+        return text(value);
+    const QDate d = day(value);
+    if (!d.isValid())
+        return text(value);
+    return dayFormat_.isEmpty() ? locale_.toString(d, QLocale::ShortFormat) : dayFormat_.format(d.startOfDay());
+}
 
 QString CellFormatter::text(const QVariant &value) const {
     if (!value.isValid() || value.isNull())

@@ -16,11 +16,17 @@ public:
 
     // The text for a value of the column; NULL (an invalid value) is an empty text.
     QString text(const QVariant &value) const;
+    // The text of the value's day for date and date-time columns (what the header drop-down
+    // lists), the cell text for the others.
+    QString dayText(const QVariant &value) const;
+    // The value's day; invalid for NULL and for values that are no date.
+    static QDate day(const QVariant &value);
     DisplayKind kind() const { return kind_; }
 
 private:
     DisplayKind kind_ = DisplayKind::PlainText;
     DateTimeDisplayFormat dateTimeFormat_;
+    DateTimeDisplayFormat dayFormat_;
     QLocale locale_ = QLocale::system();
 };
 

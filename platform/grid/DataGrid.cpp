@@ -1,6 +1,9 @@
 #include "DataGrid.h"
 
+#include "DateEdit.h"
+#include "FilterDropDown.h"
 #include "FilterHeader.h"
+#include "FilterPanel.h"
 #include "GridContextMenu.h"
 #include "GridNavigator.h"
 #include "GridStyleSheet.h"
@@ -20,7 +23,7 @@ namespace wik::grid {
 DataGrid::DataGrid(QWidget *parent)
     : QWidget(parent), model_(new GridViewModel(this)), groupByBox_(new GroupByBox(this)),
       view_(new GridTableView(this, this)), header_(new FilterHeader(view_)),
-      indicator_(new RowIndicator(view_)), navigator_(new GridNavigator(this)) {
+      indicator_(new RowIndicator(view_)), panel_(new FilterPanel(this)), navigator_(new GridNavigator(this)) {
     view_->setObjectName(QStringLiteral("gridView"));
     view_->setHorizontalHeader(header_);
     view_->setVerticalHeader(indicator_);
@@ -33,6 +36,7 @@ DataGrid::DataGrid(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(groupByBox_);
     layout->addWidget(view_, 1);
+    layout->addWidget(panel_);
     layout->addWidget(navigator_);
 
     palette_ = GridPalette::resolve(nullptr, QApplication::palette(), QApplication::font());
@@ -42,7 +46,15 @@ DataGrid::DataGrid(QWidget *parent)
         if (model_->setFilterText(column, text))
             afterFilterChange();
     });
+    connect(header_, &FilterHeader::filterDateChanged, this, [this](int column, const QDate &date) {
+        if (model_->setFilterDate(column, date))
+            afterFilterChange();
+    });
+    connect(header_, &FilterHeader::dropDownRequested, this, &DataGrid::openFilterDropDown);
     connect(header_, &FilterHeader::sortRequested, this, &DataGrid::sortByClick);
+    connect(model_, &GridViewModel::filterChanged, this, &DataGrid::showFilterState);
+    connect(panel_, &FilterPanel::enabledToggled, this, &DataGrid::setFilterEnabled);
+    connect(panel_, &FilterPanel::clearRequested, this, &DataGrid::clearFilter);
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &DataGrid::onViewCurrentChanged);
     connect(view_, &GridTableView::groupExpandRequested, this, &DataGrid::setGroupExpandedAt);
@@ -89,8 +101,10 @@ QAbstractItemModel *DataGrid::sourceModel() const {
 void DataGrid::setColumns(const QList<GridColumn> &columns) {
     model_->setColumns(columns);
     // New columns start without filters: fresh editors.
-    header_->setEditorCount(0);
-    header_->setEditorCount(int(columns.size()));
+    if (dropDown_)
+        dropDown_->close();
+    header_->setEditorColumns(columns);
+    showFilterState();
     for (int i = 0; i < columns.size(); ++i)
         header_->resizeSection(i, columns[i].width > 0 ? columns[i].width : defaultColumnWidth_);
     currentGroup_ = -1;
@@ -112,6 +126,7 @@ void DataGrid::applyPalette() {
     view_->setGridPalette(palette_);
     header_->setGridPalette(palette_);
     indicator_->setGridPalette(palette_);
+    panel_->setGridPalette(palette_);
     groupByBox_->setGridPalette(palette_);
 }
 
@@ -211,6 +226,77 @@ void DataGrid::setFilterText(int column, const QString &text) {
 
 QString DataGrid::filterText(int column) const {
     return model_->filterText(column);
+}
+
+void DataGrid::setFilterDate(int column, const QDate &date) {
+    if (DateEdit *d = header_->dateEditor(column))
+        d->setDate(date); // the box applies it, as picked
+}
+
+QDate DataGrid::filterDate(int column) const {
+    return model_->filterDate(column);
+}
+
+void DataGrid::setFilterValues(int column, const ValueSelection &selection) {
+    if (model_->setFilterValues(column, selection))
+        afterFilterChange();
+}
+
+ValueSelection DataGrid::filterValues(int column) const {
+    return model_->filterValues(column);
+}
+
+void DataGrid::setFilterEnabled(bool enabled) {
+    if (model_->setFilterEnabled(enabled))
+        afterFilterChange();
+}
+
+bool DataGrid::isFilterEnabled() const {
+    return model_->isFilterEnabled();
+}
+
+void DataGrid::clearFilter() {
+    if (dropDown_)
+        dropDown_->close();
+    const bool changed = model_->clearFilter();
+    header_->clearEditors(); // the conditions are gone already: emptying the editors changes nothing
+    if (changed)
+        afterFilterChange();
+}
+
+FilterDropDown *DataGrid::openFilterDropDown(int column) {
+    if (column < 0 || column >= model_->columnCount() || !header_->isEnabled())
+        return nullptr;
+    if (dropDown_)
+        dropDown_->close();
+    auto *list = new FilterDropDown(column, model_->distinctValues(column), model_->filterValues(column),
+                                    palette_, this);
+    connect(list, &FilterDropDown::selectionChanged, this, &DataGrid::setFilterValues);
+    dropDown_ = list;
+    const int x = header_->sectionViewportPosition(column);
+    const QPoint at = header_->viewport()->mapToGlobal(QPoint(x, header_->viewport()->height()));
+    list->popup(at, header_->sectionSize(column));
+    return list;
+}
+
+void DataGrid::setRowMarks(RowMarkFunction marks) {
+    if (!marks) {
+        indicator_->setMarkFunction({});
+        return;
+    }
+    indicator_->setMarkFunction([this, marks = std::move(marks)](int row) {
+        const int sourceRow = model_->sourceRowAt(row);
+        return sourceRow < 0 ? RowMark{} : marks(sourceRow);
+    });
+}
+
+void DataGrid::showFilterState() {
+    panel_->setFilter(model_->hasFilter() ? model_->filterDescription() : QString(), model_->isFilterEnabled());
+    QSet<int> withValues;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (model_->hasFilterValues(c))
+            withValues.insert(c);
+    header_->setValueFilteredColumns(withValues);
 }
 
 void DataGrid::afterFilterChange() {

@@ -11,25 +11,31 @@
 // When the source inserts, removes, moves or changes rows, the focused row, the selection,
 // the scroll position and the expanded groups follow the rows; a focused row that went is
 // no longer focused.
+#include "FilterDropDown.h"
 #include "GridColumn.h"
 #include "GridPalette.h"
 #include "GridViewModel.h"
+#include "RowIndicator.h"
 
+#include <QDate>
 #include <QList>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QAbstractItemModel;
 
 namespace wik::grid {
 
 class FilterHeader;
+class FilterPanel;
 class GridContextMenu;
 class GridNavigator;
 class GridStyleSheet;
 class GridTableView;
 class GroupByBox;
-class RowIndicator;
 
 class DataGrid : public QWidget {
     Q_OBJECT
@@ -70,6 +76,24 @@ public:
     // The filter row, as the operator types it.
     void setFilterText(int column, const QString &text);
     QString filterText(int column) const;
+    // The filter row of a date column, as the operator picks a date (invalid: empties it).
+    void setFilterDate(int column, const QDate &date);
+    QDate filterDate(int column) const;
+    // A column's drop-down filter, as the operator checks it.
+    void setFilterValues(int column, const ValueSelection &selection);
+    ValueSelection filterValues(int column) const;
+    // The panel's switch and clear button.
+    void setFilterEnabled(bool enabled);
+    bool isFilterEnabled() const;
+    void clearFilter();
+    // Opens a column's filter drop-down under its caption (as its button does); the list lives
+    // until it closes.
+    FilterDropDown *openFilterDropDown(int column);
+    FilterDropDown *filterDropDown() const { return dropDown_; }
+
+    // A mark per data row in the row indicator (the owner says what a row's state is).
+    using RowMarkFunction = std::function<RowMark(int sourceRow)>;
+    void setRowMarks(RowMarkFunction marks);
 
     void setSortColumns(const QList<SortColumn> &columns);
     QList<SortColumn> sortColumns() const;
@@ -90,6 +114,7 @@ public:
     RowIndicator *rowIndicator() const { return indicator_; }
     GroupByBox *groupByBox() const { return groupByBox_; }
     GridNavigator *navigator() const { return navigator_; }
+    FilterPanel *filterPanel() const { return panel_; }
     GridViewModel *viewModel() const { return model_; }
     // "Copy" and "Export CSV..." on the table.
     GridContextMenu *contextMenu() const { return contextMenu_; }
@@ -106,6 +131,7 @@ private:
     void syncView();
     void updateGroupingViews();
     void afterFilterChange();
+    void showFilterState();
     void onViewCurrentChanged(const QModelIndex &current);
     void onSourceRowsReset();
     void onSourceRowsAboutToChange();
@@ -117,7 +143,9 @@ private:
     GridTableView *view_;
     FilterHeader *header_;
     RowIndicator *indicator_;
+    FilterPanel *panel_;
     GridNavigator *navigator_;
+    QPointer<FilterDropDown> dropDown_;
     GridContextMenu *contextMenu_ = nullptr;
     const GridStyleSheet *sheet_ = nullptr;
     GridPalette palette_;

@@ -133,6 +133,18 @@ DateTimeDisplayFormat::DateTimeDisplayFormat(const QString &p) {
     }
 }
 
+DateTimeDisplayFormat DateTimeDisplayFormat::datePart() const {
+    DateTimeDisplayFormat day;
+    for (const Part &part : parts_) {
+        if (part.token >= Token::Hour)
+            break;
+        day.parts_.push_back(part);
+    }
+    while (!day.parts_.empty() && day.parts_.back().token == Token::Literal)
+        day.parts_.pop_back();
+    return day;
+}
+
 QString DateTimeDisplayFormat::format(const QDateTime &value) const {
     if (!value.isValid())
         return {};

@@ -17,6 +17,10 @@ public:
     // The value written in the pattern; an invalid value gives an empty text.
     QString format(const QDateTime &value) const;
     bool isEmpty() const { return parts_.empty(); }
+    // The same format up to its first time field, without the separator before it: how a
+    // value's day reads ("yyyy-mm-dd hh:nn:ss" gives "yyyy-mm-dd"). Empty when the format
+    // starts with the time.
+    DateTimeDisplayFormat datePart() const;
 
 private:
     enum class Token : unsigned char {

@@ -1,5 +1,7 @@
 #include "FilterHeader.h"
 
+#include "DateEdit.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
@@ -38,44 +40,94 @@ QString FilterHeader::columnMimeType() {
     return QStringLiteral("application/x-wik-grid-column");
 }
 
-void FilterHeader::setEditorCount(int count) {
-    while (editors_.size() > count) {
-        delete editors_.takeLast();
-        applied_.removeLast();
-    }
-    while (editors_.size() < count) {
-        const int column = int(editors_.size());
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QStringLiteral("filterEditor_%1").arg(column));
+void FilterHeader::setEditorColumns(const QList<GridColumn> &columns) {
+    qDeleteAll(editors_);
+    editors_.clear();
+    lineEditors_.clear();
+    applied_.clear();
+    valueFiltered_.clear();
+    for (int column = 0; column < columns.size(); ++column) {
+        const DisplayKind kind = columns[column].kind;
+        QWidget *widget = nullptr;
+        QLineEdit *e = nullptr;
+        if (kind == DisplayKind::ShortDate || kind == DisplayKind::DateTime) {
+            auto *date = new DateEdit(this);
+            date->setObjectName(QStringLiteral("filterDate_%1").arg(column));
+            e = date->lineEdit();
+            // A picked date applies at once; an emptied box removes the condition.
+            connect(date, &DateEdit::dateChanged, this,
+                    [this, column](const QDate &d) { emit filterDateChanged(column, d); });
+            widget = date;
+        } else {
+            e = new QLineEdit(this);
+            e->setObjectName(QStringLiteral("filterEditor_%1").arg(column));
+            // Applied at once as the operator types; a text that did not really change (Enter on
+            // an applied text) does nothing.
+            auto apply = [this, column, e] {
+                const QString text = e->text();
+                if (applied_[column] == text)
+                    return;
+                applied_[column] = text;
+                emit filterTextChanged(column, text);
+            };
+            connect(e, &QLineEdit::textChanged, this, apply);
+            connect(e, &QLineEdit::returnPressed, this, apply);
+            widget = e;
+        }
         e->setFrame(false);
-        e->setFocusPolicy(Qt::ClickFocus); // Tab passes the grid as one stop
         e->setClearButtonEnabled(false);
+        widget->setFocusPolicy(Qt::ClickFocus); // Tab passes the grid as one stop
+        e->setFocusPolicy(Qt::ClickFocus);
         QPalette pal = e->palette();
         pal.setColor(QPalette::Base, palette_.filterBox);
         pal.setColor(QPalette::Text, palette_.filterText);
         e->setPalette(pal);
         e->setFont(palette_.contentFont);
-        // Applied at once as the operator types; a text that did not really change (Enter on an
-        // applied text) does nothing.
-        auto apply = [this, column, e] {
-            const QString text = e->text();
-            if (applied_[column] == text)
-                return;
-            applied_[column] = text;
-            emit filterTextChanged(column, text);
-        };
-        connect(e, &QLineEdit::textChanged, this, apply);
-        connect(e, &QLineEdit::returnPressed, this, apply);
-        editors_.append(e);
+        editors_.append(widget);
+        lineEditors_.append(e);
         applied_.append(QString());
-        e->show();
+        widget->show();
     }
     updateGeometries();
     emit geometriesChanged();
 }
 
 QLineEdit *FilterHeader::editor(int column) const {
+    return column >= 0 && column < lineEditors_.size() ? lineEditors_[column] : nullptr;
+}
+
+DateEdit *FilterHeader::dateEditor(int column) const {
+    return column >= 0 && column < editors_.size() ? qobject_cast<DateEdit *>(editors_[column]) : nullptr;
+}
+
+QWidget *FilterHeader::editorWidget(int column) const {
     return column >= 0 && column < editors_.size() ? editors_[column] : nullptr;
+}
+
+void FilterHeader::clearEditors() {
+    for (int column = 0; column < editors_.size(); ++column) {
+        if (DateEdit *d = dateEditor(column))
+            d->setDate({});
+        else
+            lineEditors_[column]->clear();
+    }
+}
+
+QRect FilterHeader::dropDownButtonRect(int column) const {
+    if (column < 0 || column >= count() || isSectionHidden(column))
+        return {};
+    const int h = viewport()->height();
+    const int w = std::min(14, std::max(0, sectionSize(column) - 2));
+    // Clear of the grip at the section edge, so that the edge still resizes the column.
+    const int right = sectionViewportPosition(column) + sectionSize(column) - 5;
+    return QRect(right - w, 2, w, std::max(0, h - 4));
+}
+
+void FilterHeader::setValueFilteredColumns(const QSet<int> &columns) {
+    if (columns == valueFiltered_)
+        return;
+    valueFiltered_ = columns;
+    viewport()->update();
 }
 
 void FilterHeader::setSortColumns(const QList<SortColumn> &columns) {
@@ -91,7 +143,7 @@ void FilterHeader::setGridPalette(const GridPalette &palette) {
     own.setColor(QPalette::Window, palette.filterBox);
     setPalette(own);
     setAutoFillBackground(true);
-    for (QLineEdit *e : editors_) {
+    for (QLineEdit *e : lineEditors_) {
         QPalette pal = e->palette();
         pal.setColor(QPalette::Base, palette.filterBox);
         pal.setColor(QPalette::Text, palette.filterText);
@@ -104,7 +156,10 @@ void FilterHeader::setGridPalette(const GridPalette &palette) {
 }
 
 int FilterHeader::editorHeight() const {
-    return editors_.isEmpty() ? 0 : editors_.first()->sizeHint().height();
+    int h = 0;
+    for (const QWidget *e : editors_)
+        h = std::max(h, e->sizeHint().height());
+    return h;
 }
 
 QSize FilterHeader::sizeHint() const {
@@ -130,7 +185,7 @@ void FilterHeader::adjustEditors() {
     const int y = viewport()->geometry().bottom() + 1;
     const int h = editorHeight();
     for (int i = 0; i < editors_.size(); ++i) {
-        QLineEdit *e = editors_[i];
+        QWidget *e = editors_[i];
         if (i >= count() || isSectionHidden(i)) {
             e->hide();
             continue;
@@ -148,12 +203,31 @@ void FilterHeader::paintSection(QPainter *painter, const QRect &rect, int logica
     painter->setPen(palette_.headerLine);
     painter->drawLine(rect.topRight(), rect.bottomRight());
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
-    int glyphWidth = 0;
+    // The drop-down button: an arrow, on the filter box colour while the column's drop-down
+    // holds a filter.
+    const QRect button = dropDownButtonRect(logicalIndex).translated(0, rect.top());
+    int glyphWidth = button.width() + 2;
+    if (button.isValid()) {
+        const bool filtered = valueFiltered_.contains(logicalIndex);
+        if (filtered) {
+            painter->fillRect(button, palette_.filterBox);
+            painter->setPen(palette_.headerText);
+            painter->drawRect(button.adjusted(0, 0, -1, -1));
+        }
+        const int ax = button.center().x();
+        const int ay = button.center().y();
+        QPolygon arrow;
+        arrow << QPoint(ax - 3, ay - 1) << QPoint(ax + 4, ay - 1) << QPoint(ax, ay + 3);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(filtered ? palette_.filterText : palette_.headerText);
+        painter->drawPolygon(arrow);
+    }
     for (const SortColumn &s : sortColumns_) {
         if (s.column != logicalIndex)
             continue;
-        glyphWidth = 12;
-        const int cx = rect.right() - 8;
+        const int cx = rect.right() - glyphWidth - 8;
+        glyphWidth += 12;
         const int cy = rect.center().y();
         QPolygon triangle;
         if (s.order == Qt::AscendingOrder)
@@ -190,6 +264,12 @@ void FilterHeader::mousePressEvent(QMouseEvent *event) {
     pressedSection_ = -1;
     const QPoint pos = event->position().toPoint();
     const int section = logicalIndexAt(pos);
+    if (event->button() == Qt::LeftButton && section >= 0 && dropDownButtonRect(section).contains(pos)) {
+        // The drop-down button: no sorting, no drag.
+        emit dropDownRequested(section);
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && section >= 0) {
         // Near a section edge the press starts a resize, never a drag.
         const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);

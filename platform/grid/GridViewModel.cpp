@@ -19,7 +19,8 @@ QLocale collationLocale() {
 } // namespace
 
 GridViewModel::GridViewModel(QObject *parent)
-    : QAbstractTableModel(parent), collator_(collationLocale()) {
+    : QAbstractTableModel(parent), filter_([this](int row, int column) { return value(row, column); }),
+      collator_(collationLocale()) {
     collator_.setCaseSensitivity(Qt::CaseInsensitive);
 }
 
@@ -217,23 +218,7 @@ void GridViewModel::endSourceEdit(const SourceEdit &edit) {
 // every other row keeps what was read.
 void GridViewModel::followEditInCaches(const SourceEdit &edit) {
     sourceRows_ = source_->rowCount();
-    for (int c = 0; c < int(texts_.size()); ++c) {
-        auto &t = texts_[std::size_t(c)];
-        if (!t)
-            continue;
-        switch (edit.kind) {
-        case SourceEdit::Insert:
-            for (int r = edit.first; r <= edit.last; ++r)
-                t->insert(r, displayText(r, c));
-            break;
-        case SourceEdit::Remove: t->erase(edit.first, edit.count()); break;
-        case SourceEdit::Move: t->move(edit.first, edit.last, edit.destination); break;
-        case SourceEdit::Change:
-            for (int r = edit.first; r <= edit.last; ++r)
-                t->replace(r, displayText(r, c));
-            break;
-        }
-    }
+    filter_.followEdit(edit, sourceRows_);
     for (int c = 0; c < int(keys_.size()); ++c) {
         auto &k = keys_[std::size_t(c)];
         if (!k)
@@ -321,8 +306,7 @@ void GridViewModel::setColumns(const QList<GridColumn> &columns) {
     formatters_.clear();
     for (const GridColumn &c : columns_)
         formatters_.emplace_back(c);
-    filters_ = QStringList(columns_.size());
-    foldedFilters_ = QStringList(columns_.size());
+    filter_.setColumns(columns_);
     sort_.clear();
     groupBy_.clear();
     expandedPaths_.clear();
@@ -341,8 +325,7 @@ QString GridViewModel::columnCaption(int column) const {
 
 void GridViewModel::rebuildFromSource() {
     sourceRows_ = source_ ? source_->rowCount() : 0;
-    texts_.clear();
-    texts_.resize(std::size_t(columns_.size()));
+    filter_.setRowCount(sourceRows_);
     keys_.clear();
     keys_.resize(std::size_t(columns_.size()));
     passes_.assign(std::size_t(sourceRows_), 1);
@@ -354,32 +337,101 @@ void GridViewModel::rebuildFromSource() {
 }
 
 bool GridViewModel::setFilterText(int column, const QString &text) {
-    if (column < 0 || column >= columns_.size() || filters_[column] == text)
+    if (column < 0 || column >= columns_.size())
         return false;
-    const QString folded = text.toCaseFolded();
-    const QString old = foldedFilters_[column];
-    filters_[column] = text;
-    foldedFilters_[column] = folded;
-    if (folded == old)
-        return false; // same filter, only the case differs
-    // Typing a letter more can only remove rows, and only the rows that passed need a look;
-    // deleting one can only bring rows back.
-    FilterChange change = FilterChange::Other;
-    if (folded.contains(old))
-        change = FilterChange::Narrower;
-    else if (old.contains(folded))
-        change = FilterChange::Wider;
+    return applyFilterChange(column, filter_.setText(column, text));
+}
+
+QString GridViewModel::filterText(int column) const {
+    return filter_.text(column);
+}
+
+bool GridViewModel::setFilterDate(int column, const QDate &date) {
+    if (column < 0 || column >= columns_.size())
+        return false;
+    return applyFilterChange(column, filter_.setDate(column, date));
+}
+
+QDate GridViewModel::filterDate(int column) const {
+    return filter_.date(column);
+}
+
+bool GridViewModel::setFilterValues(int column, const ValueSelection &selection) {
+    if (column < 0 || column >= columns_.size())
+        return false;
+    return applyFilterChange(column, filter_.setValues(column, selection));
+}
+
+ValueSelection GridViewModel::filterValues(int column) const {
+    return filter_.values(column);
+}
+
+bool GridViewModel::setFilterEnabled(bool enabled) {
+    const FilterChange change = filter_.setEnabled(enabled);
+    if (change == FilterChange::None) {
+        emit filterChanged(); // the switch itself shows the new state
+        return false;
+    }
+    return applyFilterChange(-1, change);
+}
+
+bool GridViewModel::clearFilter() {
+    if (!filter_.hasConditions() && filter_.isEnabled())
+        return false;
+    const FilterChange change = filter_.clear();
+    if (change == FilterChange::None) {
+        emit filterChanged();
+        return false;
+    }
+    return applyFilterChange(-1, change);
+}
+
+QString GridViewModel::filterDescription() const {
+    QStringList captions;
+    for (int c = 0; c < columns_.size(); ++c)
+        captions << columnCaption(c);
+    return filter_.describe(captions);
+}
+
+void GridViewModel::readFilterTexts(int column) {
+    filter_.readTexts(column);
+}
+
+QStringList GridViewModel::distinctValues(int column) {
+    if (column < 0 || column >= columns_.size())
+        return {};
+    const ValueIndexColumn &index = filter_.valueIndex(column);
+    std::vector<int> ids;
+    ids.reserve(std::size_t(index.distinctCount()));
+    for (int id = 0; id < index.distinctCount(); ++id)
+        if (!index.text(id).isEmpty())
+            ids.push_back(id);
+    // Each text in the place of the first row that shows it; rows with the same text (or, in a
+    // date-time column, on the same day) sort next to one another anyway.
+    const SortKeyColumn &k = keys(column);
+    std::stable_sort(ids.begin(), ids.end(), [&](int a, int b) {
+        return k.compare(index.firstRow(a), index.firstRow(b)) < 0;
+    });
+    QStringList out;
+    out.reserve(qsizetype(ids.size()));
+    for (int id : ids)
+        out << index.text(id);
+    return out;
+}
+
+bool GridViewModel::applyFilterChange(int column, FilterChange change) {
+    if (change == FilterChange::None)
+        return false;
+    if (column < 0 && change == FilterChange::Narrower)
+        change = FilterChange::Other;
     beginResetModel();
     refilter(column, change);
     collectFiltered();
     buildGroups();
     buildItems();
     endResetModel();
+    emit filterChanged();
     return true;
-}
-
-QString GridViewModel::filterText(int column) const {
-    return column >= 0 && column < filters_.size() ? filters_[column] : QString();
 }
 
 void GridViewModel::setSortColumns(const QList<SortColumn> &columns) {
@@ -406,17 +458,6 @@ void GridViewModel::setGroupColumns(const QList<SortColumn> &columns) {
     endResetModel();
 }
 
-const FoldedTextColumn &GridViewModel::texts(int column) {
-    auto &slot = texts_[std::size_t(column)];
-    if (!slot) {
-        slot = std::make_unique<FoldedTextColumn>();
-        slot->reserve(sourceRows_, 24);
-        for (int r = 0; r < sourceRows_; ++r)
-            slot->append(displayText(r, column));
-    }
-    return *slot;
-}
-
 const SortKeyColumn &GridViewModel::keys(int column) {
     auto &slot = keys_[std::size_t(column)];
     if (!slot) {
@@ -429,31 +470,28 @@ const SortKeyColumn &GridViewModel::keys(int column) {
 }
 
 bool GridViewModel::passesAll(int sourceRow) const {
-    for (int c = 0; c < foldedFilters_.size(); ++c)
-        if (!foldedFilters_[c].isEmpty() && !texts_[std::size_t(c)]->contains(sourceRow, foldedFilters_[c]))
-            return false;
-    return true;
+    return filter_.passes(sourceRow);
 }
 
 void GridViewModel::refilter(int column, FilterChange change) {
-    for (int c = 0; c < foldedFilters_.size(); ++c)
-        if (!foldedFilters_[c].isEmpty())
-            texts(c); // build the texts the filter will read
+    filter_.prepare(); // builds what the conditions will read
     const int n = sourceRows_;
+    if (!filter_.isActive()) {
+        passes_.assign(std::size_t(n), 1);
+        return;
+    }
     switch (change) {
-    case FilterChange::Narrower: {
-        const QString needle = foldedFilters_[column];
-        const FoldedTextColumn &t = texts(column);
+    case FilterChange::Narrower:
         for (int r = 0; r < n; ++r)
             if (passes_[std::size_t(r)])
-                passes_[std::size_t(r)] = t.contains(r, needle);
+                passes_[std::size_t(r)] = filter_.passesColumn(r, column);
         break;
-    }
     case FilterChange::Wider:
         for (int r = 0; r < n; ++r)
             if (!passes_[std::size_t(r)])
                 passes_[std::size_t(r)] = passesAll(r);
         break;
+    case FilterChange::None:
     case FilterChange::Other:
         for (int r = 0; r < n; ++r)
             passes_[std::size_t(r)] = passesAll(r);

@@ -11,9 +11,9 @@
 // that views keep their selection, current row and scroll position. Only a reset of the source
 // resets the table.
 #include "CellFormatter.h"
-#include "FoldedTextColumn.h"
 #include "GridColumn.h"
 #include "RowDifference.h"
+#include "GridFilter.h"
 #include "SortKeyColumn.h"
 #include "SourceEdit.h"
 
@@ -59,6 +59,26 @@ public:
     // text, ignoring case. Returns false (and does nothing) when the text did not change.
     bool setFilterText(int column, const QString &text);
     QString filterText(int column) const;
+    // The filter row of a date column: the rows whose value falls on that day; an invalid date
+    // removes the condition.
+    bool setFilterDate(int column, const QDate &date);
+    QDate filterDate(int column) const;
+    // A header drop-down's checked values.
+    bool setFilterValues(int column, const ValueSelection &selection);
+    ValueSelection filterValues(int column) const;
+    bool hasFilterValues(int column) const { return filter_.hasValues(column); }
+    // The panel's switch: off, every row passes and the conditions stay.
+    bool setFilterEnabled(bool enabled);
+    bool isFilterEnabled() const { return filter_.isEnabled(); }
+    bool hasFilter() const { return filter_.hasConditions(); } // switched on or off
+    bool clearFilter();
+    QString filterDescription() const; // the whole filter as the panel writes it
+    // What a header drop-down lists: the column's distinct non-blank texts as the grid shows
+    // them (date-time columns: their days), in the column's ascending order.
+    QStringList distinctValues(int column);
+    // Reads the texts the filter row of a column matches (done while the list is loaded, so the
+    // first keystroke does not pay for it).
+    void readFilterTexts(int column);
 
     void setSortColumns(const QList<SortColumn> &columns);
     const QList<SortColumn> &sortColumns() const { return sort_; }
@@ -115,9 +135,11 @@ signals:
     // entered or left the filter.
     void sourceRowsAboutToChange();
     void sourceRowsChanged();
+    // A filter condition was set, changed, switched or cleared.
+    void filterChanged();
 
 private:
-    enum class FilterChange { Narrower, Wider, Other };
+    using FilterChange = GridFilter::Change;
     struct Group {
         int level = 0;
         int parent = -1;
@@ -146,10 +168,10 @@ private:
     void beginSourceLayoutChange();
     void endSourceLayoutChange();
     int itemAt(int row) const;
-    const FoldedTextColumn &texts(int column);
     const SortKeyColumn &keys(int column);
     bool passesAll(int sourceRow) const;
     void refilter(int column, FilterChange change);
+    bool applyFilterChange(int column, FilterChange change); // false: nothing changed
     void resort();
     void collectFiltered();
     void buildGroups();
@@ -166,15 +188,13 @@ private:
     QStringList layoutGroupPaths_;
     QList<GridColumn> columns_;
     std::vector<CellFormatter> formatters_;
-    QStringList filters_;
-    QStringList foldedFilters_;
+    GridFilter filter_;
     QList<SortColumn> sort_;
     QList<SortColumn> groupBy_;
     QSet<QString> expandedPaths_;
     QCollator collator_;
 
     int sourceRows_ = 0;
-    std::vector<std::unique_ptr<FoldedTextColumn>> texts_; // per column, built on first use
     std::vector<std::unique_ptr<SortKeyColumn>> keys_;
     std::vector<char> passes_;      // per source row
     std::vector<int> order_;        // every source row, in the grid's order

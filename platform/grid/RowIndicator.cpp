@@ -1,14 +1,17 @@
 #include "RowIndicator.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QToolTip>
 
 #include <algorithm>
 
 namespace wik::grid {
 
 namespace {
-constexpr int stripWidth = 12;
+constexpr int stripWidth = 16;
+constexpr int markSize = 5;
 }
 
 RowIndicator::RowIndicator(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {
@@ -29,6 +32,37 @@ void RowIndicator::setMarkedRow(int row) {
         return;
     markedRow_ = row;
     viewport()->update();
+}
+
+void RowIndicator::setMarkFunction(std::function<RowMark(int row)> marks) {
+    marks_ = std::move(marks);
+    viewport()->update();
+}
+
+RowMark RowIndicator::markAt(int row) const {
+    if (!marks_ || row < 0 || row >= count())
+        return {};
+    return marks_(row);
+}
+
+QRect RowIndicator::markRect(int row) const {
+    const int y = sectionViewportPosition(row) + (sectionSize(row) - markSize) / 2;
+    return QRect(2, y, markSize, markSize);
+}
+
+bool RowIndicator::viewportEvent(QEvent *event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const RowMark mark = markAt(logicalIndexAt(help->pos()));
+        if (mark.isNull() || mark.toolTip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), mark.toolTip, viewport());
+        }
+        return true;
+    }
+    return QHeaderView::viewportEvent(event);
 }
 
 QSize RowIndicator::sizeHint() const {
@@ -52,8 +86,13 @@ void RowIndicator::paintSection(QPainter *painter, const QRect &rect, int logica
     painter->setPen(palette_.indicator.darker(130));
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     painter->drawLine(rect.topRight(), rect.bottomRight());
+    const RowMark mark = markAt(logicalIndex);
+    if (!mark.isNull()) {
+        const QRect square(rect.left() + 2, rect.top() + (rect.height() - markSize) / 2, markSize, markSize);
+        painter->fillRect(square, mark.colour);
+    }
     if (logicalIndex == markedRow_) {
-        const int cx = rect.center().x();
+        const int cx = rect.right() - 5;
         const int cy = rect.center().y();
         QPolygon triangle;
         triangle << QPoint(cx - 2, cy - 4) << QPoint(cx - 2, cy + 4) << QPoint(cx + 2, cy);

@@ -189,7 +189,7 @@ TEST_F(DataController, CellsAreNeverEdited) {
     QTest::keyClicks(table, "xyz");
     QTest::keyClick(table, Qt::Key_Return);
     table->edit(cell);
-    EXPECT_EQ(table->findChildren<QLineEdit *>().size(), grid->filterHeader()->editorCount());
+    EXPECT_TRUE(table->viewport()->findChildren<QLineEdit *>().isEmpty()); // no cell editor opened
     EXPECT_EQ(model->setDataCalls, 0);
     EXPECT_EQ(model->rows[1][1].toString(), "Iași");
 }

@@ -44,10 +44,9 @@ TEST_F(FilterRow, MatchesTheDisplayTextIgnoringCaseButNotDiacritics) {
         {0, "ȘT", {"Ștefan Ionescu"}},
         {0, "st", {}},
         {1, "iaș", {"Ștefan Ionescu", "Sorin Tudor"}},
-        // Date-times match as they are shown; a NULL cell passes no filter.
-        {2, "12-01 09:05", {"Ana Pop", "Sorin Tudor"}},
-        {2, "2026", {"Ana Pop", "Ștefan Ionescu", "Dan Marin", "Sorin Tudor", "Tudor Șerban"}},
+        // Numbers match as they are shown; a NULL cell passes no filter.
         {4, "10", {"Ana Pop", "ana maria"}},
+        {4, "0", {"Ana Pop", "Dan Marin", "ana maria"}},
     };
     for (const auto &c : cases) {
         filterEditor(c.column)->clear();
@@ -101,7 +100,7 @@ TEST_F(FilterRow, EditorsStayUnderTheirColumns) {
     QApplication::processEvents();
     const auto aligned = [&](const char *step) {
         for (int i = 0; i < header->count(); ++i) {
-            const QLineEdit *e = filterEditor(i);
+            const QWidget *e = header->editorWidget(i); // date columns: a date box
             EXPECT_EQ(e->x(), header->sectionViewportPosition(i)) << step << " column " << i;
             EXPECT_EQ(e->width(), header->sectionSize(i)) << step << " column " << i;
             EXPECT_GE(e->y(), header->viewport()->height() - 1) << step;
@@ -122,7 +121,7 @@ TEST_F(FilterRow, EditorsStayUnderTheirColumns) {
     EXPECT_GT(table->horizontalScrollBar()->value(), 0);
     // The strip under the captions is the editors' own.
     EXPECT_EQ(header->sizeHint().height(),
-              header->viewport()->height() + filterEditor(0)->height());
+              header->viewport()->height() + header->editorWidget(0)->height());
 }
 
 } // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// A column's filter drop-down: the list that opens under a header's drop-down button with
+// "(All)", "(Blanks)", "(Non blanks)" and the column's distinct values, each with a check box.
+// Every check applies at once; Escape or a click outside closes it. It is built when opened
+// and goes when closed.
+#include "GridFilter.h"
+#include "GridPalette.h"
+
+#include <QFrame>
+#include <QStringList>
+
+class QListView;
+
+namespace wik::grid {
+
+class FilterDropDown : public QFrame {
+    Q_OBJECT
+public:
+    // values: the column's distinct non-blank texts in the column's order.
+    FilterDropDown(int column, QStringList values, const ValueSelection &selection,
+                   const GridPalette &palette, QWidget *parent = nullptr);
+    ~FilterDropDown() override;
+
+    int column() const { return column_; }
+    QListView *list() const { return list_; }
+
+    // The entries as listed: "(All)", "(Blanks)", "(Non blanks)", then the values.
+    int entryCount() const;
+    QString entryText(int entry) const;
+    bool isChecked(int entry) const;
+    int entryOf(const QString &text) const; // -1 when not listed
+    // As a click on an entry: checks or unchecks it and applies the result.
+    void toggle(int entry);
+    ValueSelection selection() const;
+
+    // Shows the list with its top left corner at a global position, at least minWidth wide.
+    void popup(const QPoint &globalPos, int minWidth);
+
+signals:
+    void selectionChanged(int column, const ValueSelection &selection);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    class Entries;
+    int column_;
+    Entries *entries_;
+    QListView *list_;
+};
+
+} // namespace wik::grid

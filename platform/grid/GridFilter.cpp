@@ -1,0 +1,371 @@
+#include "GridFilter.h"
+
+#include <QLocale>
+
+#include <limits>
+
+namespace wik::grid {
+
+namespace {
+
+constexpr qint64 noDay = std::numeric_limits<qint64>::min();
+
+// Quotes inside a value are doubled, so the text reads back unambiguously.
+QString quoted(const QString &text) {
+    QString q = text;
+    q.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+GridFilter::Change setChange(bool wasEmpty, bool isEmpty, bool widens, bool narrows) {
+    if (wasEmpty && isEmpty)
+        return GridFilter::Change::None;
+    if (wasEmpty)
+        return GridFilter::Change::Narrower;
+    if (isEmpty)
+        return GridFilter::Change::Wider;
+    if (widens)
+        return GridFilter::Change::Wider;
+    if (narrows)
+        return GridFilter::Change::Narrower;
+    return GridFilter::Change::Other;
+}
+
+} // namespace
+
+void ValueIndexColumn::build(int rows, const std::function<QString(int)> &textOf) {
+    ids_.assign(std::size_t(rows), 0);
+    texts_.clear();
+    firstRow_.clear();
+    firstRowsStale_ = false;
+    lookup_.clear();
+    lookup_.reserve(1024);
+    for (int r = 0; r < rows; ++r) {
+        const QString t = textOf(r);
+        const auto it = lookup_.constFind(t);
+        if (it != lookup_.constEnd()) {
+            ids_[std::size_t(r)] = it.value();
+            continue;
+        }
+        const int id = int(texts_.size());
+        lookup_.insert(t, id);
+        texts_.append(t);
+        firstRow_.push_back(r);
+        ids_[std::size_t(r)] = id;
+    }
+}
+
+int ValueIndexColumn::idOf(const QString &text) {
+    const auto it = lookup_.constFind(text);
+    if (it != lookup_.constEnd())
+        return it.value();
+    const int id = int(texts_.size());
+    lookup_.insert(text, id);
+    texts_.append(text);
+    return id;
+}
+
+void ValueIndexColumn::followEdit(const SourceEdit &edit, const std::function<QString(int)> &textOf) {
+    edit.apply(ids_, 0);
+    if (edit.kind == SourceEdit::Insert || edit.kind == SourceEdit::Change)
+        for (int r = edit.first; r <= edit.last; ++r)
+            ids_[std::size_t(r)] = idOf(textOf(r));
+    firstRowsStale_ = true;
+}
+
+int ValueIndexColumn::firstRow(int id) const {
+    if (firstRowsStale_) {
+        firstRow_.assign(std::size_t(texts_.size()), -1);
+        for (int r = int(ids_.size()) - 1; r >= 0; --r)
+            firstRow_[std::size_t(ids_[std::size_t(r)])] = r;
+        firstRowsStale_ = false;
+    }
+    return firstRow_[std::size_t(id)];
+}
+
+struct GridFilter::Condition {
+    DisplayKind kind = DisplayKind::PlainText;
+    QString text;
+    QString folded;
+    QDate date;
+    ValueSelection selection;
+
+    // What the conditions read, per source row.
+    std::unique_ptr<FoldedTextColumn> texts;
+    std::unique_ptr<std::vector<qint64>> days;
+    std::unique_ptr<ValueIndexColumn> index;
+    std::vector<char> checked; // per distinct text of index: the value list lets it pass
+
+    bool hasAny() const { return !folded.isEmpty() || date.isValid() || !selection.isEmpty(); }
+    void dropRows() {
+        texts.reset();
+        days.reset();
+        index.reset();
+        checked.clear();
+    }
+};
+
+GridFilter::GridFilter(ValueReader reader) : reader_(std::move(reader)) {}
+
+GridFilter::~GridFilter() = default;
+
+void GridFilter::setColumns(const QList<GridColumn> &columns) {
+    formatters_.clear();
+    conditions_.clear();
+    conditions_.resize(std::size_t(columns.size()));
+    for (int c = 0; c < columns.size(); ++c) {
+        formatters_.emplace_back(columns[c]);
+        conditions_[std::size_t(c)].kind = columns[c].kind;
+    }
+}
+
+void GridFilter::setRowCount(int rows) {
+    rows_ = rows;
+    for (Condition &c : conditions_)
+        c.dropRows();
+}
+
+void GridFilter::followEdit(const SourceEdit &edit, int rows) {
+    rows_ = rows;
+    const bool reads = edit.kind == SourceEdit::Insert || edit.kind == SourceEdit::Change;
+    for (int column = 0; column < int(conditions_.size()); ++column) {
+        Condition &c = conditions_[std::size_t(column)];
+        if (c.texts) {
+            switch (edit.kind) {
+            case SourceEdit::Insert:
+                for (int r = edit.first; r <= edit.last; ++r)
+                    c.texts->insert(r, displayText(r, column));
+                break;
+            case SourceEdit::Remove: c.texts->erase(edit.first, edit.count()); break;
+            case SourceEdit::Move: c.texts->move(edit.first, edit.last, edit.destination); break;
+            case SourceEdit::Change:
+                for (int r = edit.first; r <= edit.last; ++r)
+                    c.texts->replace(r, displayText(r, column));
+                break;
+            }
+        }
+        if (c.days) {
+            edit.apply(*c.days, noDay);
+            if (reads)
+                for (int r = edit.first; r <= edit.last; ++r) {
+                    const QDate d = CellFormatter::day(reader_(r, column));
+                    (*c.days)[std::size_t(r)] = d.isValid() ? d.toJulianDay() : noDay;
+                }
+        }
+        if (c.index) {
+            const CellFormatter &f = formatters_[std::size_t(column)];
+            c.index->followEdit(edit, [&](int r) { return f.dayText(reader_(r, column)); });
+        }
+    }
+    prepare();
+}
+
+GridFilter::Change GridFilter::setText(int column, const QString &text) {
+    if (column < 0 || column >= int(conditions_.size()))
+        return Change::None;
+    Condition &c = conditions_[std::size_t(column)];
+    const QString folded = text.toCaseFolded();
+    const QString old = c.folded;
+    c.text = text;
+    c.folded = folded;
+    if (folded == old)
+        return Change::None; // same filter, only the case differs
+    // Typing a letter more can only remove rows; deleting one can only bring rows back.
+    if (folded.contains(old))
+        return Change::Narrower;
+    if (old.contains(folded))
+        return Change::Wider;
+    return Change::Other;
+}
+
+QString GridFilter::text(int column) const {
+    return column >= 0 && column < int(conditions_.size()) ? conditions_[std::size_t(column)].text : QString();
+}
+
+GridFilter::Change GridFilter::setDate(int column, const QDate &date) {
+    if (column < 0 || column >= int(conditions_.size()))
+        return Change::None;
+    Condition &c = conditions_[std::size_t(column)];
+    const QDate d = date.isValid() ? date : QDate();
+    if (d == c.date)
+        return Change::None;
+    const bool was = c.date.isValid();
+    c.date = d;
+    return setChange(!was, !d.isValid(), false, false);
+}
+
+QDate GridFilter::date(int column) const {
+    return column >= 0 && column < int(conditions_.size()) ? conditions_[std::size_t(column)].date : QDate();
+}
+
+GridFilter::Change GridFilter::setValues(int column, const ValueSelection &selection) {
+    if (column < 0 || column >= int(conditions_.size()))
+        return Change::None;
+    Condition &c = conditions_[std::size_t(column)];
+    if (c.selection == selection)
+        return Change::None;
+    const ValueSelection old = c.selection;
+    c.selection = selection;
+    c.checked.clear();
+    const QSet<QString> before(old.values.begin(), old.values.end());
+    const QSet<QString> after(selection.values.begin(), selection.values.end());
+    // Checking more values lets more rows through, unchecking lets fewer.
+    const bool widens = before.size() <= after.size() && after.contains(before) &&
+                        (selection.blanks || !old.blanks) && (selection.nonBlanks || !old.nonBlanks);
+    const bool narrows = after.size() <= before.size() && before.contains(after) &&
+                         (old.blanks || !selection.blanks) && (old.nonBlanks || !selection.nonBlanks);
+    return setChange(old.isEmpty(), selection.isEmpty(), widens, narrows);
+}
+
+ValueSelection GridFilter::values(int column) const {
+    return column >= 0 && column < int(conditions_.size()) ? conditions_[std::size_t(column)].selection
+                                                          : ValueSelection();
+}
+
+GridFilter::Change GridFilter::setEnabled(bool enabled) {
+    if (enabled == enabled_)
+        return Change::None;
+    enabled_ = enabled;
+    if (!hasConditions())
+        return Change::None;
+    return enabled ? Change::Narrower : Change::Wider;
+}
+
+GridFilter::Change GridFilter::clear() {
+    const bool had = isActive();
+    for (Condition &c : conditions_) {
+        c.text.clear();
+        c.folded.clear();
+        c.date = {};
+        c.selection = {};
+        c.checked.clear();
+    }
+    enabled_ = true;
+    return had ? Change::Wider : Change::None;
+}
+
+bool GridFilter::hasConditions() const {
+    for (const Condition &c : conditions_)
+        if (c.hasAny())
+            return true;
+    return false;
+}
+
+bool GridFilter::hasValues(int column) const {
+    return column >= 0 && column < int(conditions_.size()) && !conditions_[std::size_t(column)].selection.isEmpty();
+}
+
+QString GridFilter::displayText(int row, int column) const {
+    return formatters_[std::size_t(column)].text(reader_(row, column));
+}
+
+const FoldedTextColumn &GridFilter::texts(int column) {
+    auto &slot = conditions_[std::size_t(column)].texts;
+    if (!slot) {
+        slot = std::make_unique<FoldedTextColumn>();
+        slot->reserve(rows_, 24);
+        for (int r = 0; r < rows_; ++r)
+            slot->append(displayText(r, column));
+    }
+    return *slot;
+}
+
+void GridFilter::readTexts(int column) {
+    if (column >= 0 && column < int(conditions_.size()))
+        texts(column);
+}
+
+const std::vector<qint64> &GridFilter::days(int column) {
+    auto &slot = conditions_[std::size_t(column)].days;
+    if (!slot) {
+        slot = std::make_unique<std::vector<qint64>>(std::size_t(rows_), noDay);
+        for (int r = 0; r < rows_; ++r) {
+            const QDate d = CellFormatter::day(reader_(r, column));
+            if (d.isValid())
+                (*slot)[std::size_t(r)] = d.toJulianDay();
+        }
+    }
+    return *slot;
+}
+
+const ValueIndexColumn &GridFilter::valueIndex(int column) {
+    auto &slot = conditions_[std::size_t(column)].index;
+    if (!slot) {
+        slot = std::make_unique<ValueIndexColumn>();
+        const CellFormatter &f = formatters_[std::size_t(column)];
+        slot->build(rows_, [&](int r) { return f.dayText(reader_(r, column)); });
+    }
+    return *slot;
+}
+
+void GridFilter::prepare() {
+    for (int column = 0; column < int(conditions_.size()); ++column) {
+        Condition &c = conditions_[std::size_t(column)];
+        if (!c.folded.isEmpty())
+            texts(column);
+        if (c.date.isValid())
+            days(column);
+        if (!c.selection.isEmpty()) {
+            // Each distinct text checked or not once; texts the rows brought since, when they come.
+            const ValueIndexColumn &index = valueIndex(column);
+            const int known = int(c.checked.size());
+            if (known >= index.distinctCount())
+                continue;
+            const QSet<QString> wanted(c.selection.values.begin(), c.selection.values.end());
+            c.checked.resize(std::size_t(index.distinctCount()), 0);
+            for (int id = known; id < index.distinctCount(); ++id) {
+                const QString &t = index.text(id);
+                c.checked[std::size_t(id)] =
+                    t.isEmpty() ? c.selection.blanks : (c.selection.nonBlanks || wanted.contains(t));
+            }
+        }
+    }
+}
+
+bool GridFilter::passesColumn(int row, int column) const {
+    const Condition &c = conditions_[std::size_t(column)];
+    if (!c.folded.isEmpty() && !c.texts->contains(row, c.folded))
+        return false;
+    if (c.date.isValid() && (*c.days)[std::size_t(row)] != c.date.toJulianDay())
+        return false;
+    if (!c.selection.isEmpty() && !c.checked[std::size_t(c.index->id(row))])
+        return false;
+    return true;
+}
+
+bool GridFilter::passes(int row) const {
+    if (!enabled_)
+        return true;
+    for (int column = 0; column < int(conditions_.size()); ++column)
+        if (conditions_[std::size_t(column)].hasAny() && !passesColumn(row, column))
+            return false;
+    return true;
+}
+
+QString GridFilter::describe(const QStringList &captions) const {
+    QStringList parts;
+    for (int column = 0; column < int(conditions_.size()); ++column) {
+        const Condition &c = conditions_[std::size_t(column)];
+        const QString name = QLatin1Char('[') + captions.value(column) + QLatin1Char(']');
+        if (!c.text.isEmpty())
+            parts << name + QLatin1String(" contains ") + quoted(c.text);
+        if (c.date.isValid())
+            parts << name + QLatin1String(" is on ") +
+                         quoted(QLocale::system().toString(c.date, QLocale::ShortFormat));
+        if (!c.selection.isEmpty()) {
+            QStringList alternatives;
+            for (const QString &v : c.selection.values)
+                alternatives << name + QLatin1String(" = ") + quoted(v);
+            if (c.selection.blanks)
+                alternatives << name + QLatin1String(" is blank");
+            if (c.selection.nonBlanks)
+                alternatives << name + QLatin1String(" is not blank");
+            parts << (alternatives.size() > 1
+                          ? QLatin1Char('(') + alternatives.join(QLatin1String(" or ")) + QLatin1Char(')')
+                          : alternatives.first());
+        }
+    }
+    return parts.join(QLatin1String(" and "));
+}
+
+} // namespace wik::grid
