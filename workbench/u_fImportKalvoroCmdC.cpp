@@ -6,7 +6,9 @@
 #include "DataGrid.h"
 #include "DataSetModel.h"
 #include "DateEdit.h"
+#include "FilterDropDown.h"
 #include "FilterHeader.h"
+#include "FilterPanel.h"
 #include "FormLook.h"
 #include "GridContextMenu.h"
 #include "GroupByBox.h"
@@ -92,6 +94,22 @@ QList<GridColumn> logColumns() {
         {QStringLiteral("feedback (data)"), fDataFeedback, 64, DisplayKind::DateTime, dateTimeFormat},
         {QStringLiteral("data_ins_log"), fDataInsLog, 115, DisplayKind::DateTime, dateTimeFormat},
     };
+}
+
+// The row indicator's mark for an order's state: nothing while it is only logged.
+wik::grid::RowMark orderStateMark(const QAbstractItemModel *model, int row) {
+    const auto isSet = [&](int column) {
+        const QVariant v = model->data(model->index(row, column), Qt::EditRole);
+        return v.isValid() && !v.isNull() && !v.toString().isEmpty();
+    };
+    if (!isSet(fDataDocZelto)) {
+        if (isSet(fErrLaImport))
+            return {QColor(0xD0, 0x1C, 0x1C), QStringLiteral("Eroare la import")};
+        return {};
+    }
+    if (!isSet(fDataFeedback))
+        return {QColor(0xF0, 0xA0, 0x00), QStringLiteral("Importata, neconfirmata")};
+    return {QColor(0x1E, 0x9E, 0x3A), QStringLiteral("Importata si confirmata")};
 }
 
 QLabel *headingLabel(QWidget *parent, const QString &name, const QString &text, QColor colour) {
@@ -222,6 +240,7 @@ TfImportKalvoroCmdC::TfImportKalvoroCmdC(QWidget *parent) : QWidget(parent, Qt::
     cxGrid1->setSourceModel(dsouLogKalvoro);
     cxGrid1->setColumns(logColumns());
     cxGrid1->contextMenu()->setExportFileName(QStringLiteral("log_kalvoro.csv"));
+    cxGrid1->setRowMarks([this](int row) { return orderStateMark(dsouLogKalvoro, row); });
 
     Label3 = new QLabel(QStringLiteral("err_la_import"), this);
     Label3->setObjectName(QStringLiteral("Label3"));
@@ -415,7 +434,12 @@ void TfImportKalvoroCmdC::setWalkRunning(bool running) {
                        static_cast<QWidget *>(ButtonImportCmd), static_cast<QWidget *>(ButtonConfirmareCmd),
                        static_cast<QWidget *>(GroupBox1)})
         w->setEnabled(!running);
-    cxGrid1->filterHeader()->setEnabled(!running); // filter row and sorting
+    // The filter row, the drop-downs, the panel and sorting: the walk's rows stay the rows it
+    // counted.
+    if (running && cxGrid1->filterDropDown())
+        cxGrid1->filterDropDown()->close();
+    cxGrid1->filterHeader()->setEnabled(!running);
+    cxGrid1->filterPanel()->setEnabled(!running);
     cxGrid1->groupByBox()->setEnabled(!running);
     LabelProgresImport->setVisible(running);
     ButtonOprireImport->setVisible(running);

@@ -19,6 +19,8 @@ namespace {
 constexpr qsizetype maxShownLines = 30;
 constexpr qsizetype maxShownChars = 2000;
 
+} // namespace
+
 QString shownInBox(const QString &text) {
     qsizetype end = std::min(text.size(), maxShownChars);
     qsizetype lines = 1;
@@ -34,8 +36,6 @@ QString shownInBox(const QString &text) {
         --end; // a character outside the basic plane is kept whole or left out
     return text.left(end) + QStringLiteral("\n...");
 }
-
-} // namespace
 
 void DialogMessageSink::showError(QWidget *owner, const QString &caption, const QString &text) {
     QMessageBox box(QMessageBox::Critical, caption, shownInBox(text), QMessageBox::NoButton, owner);

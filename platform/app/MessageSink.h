@@ -7,6 +7,10 @@ class QWidget;
 
 namespace wik {
 
+// A text as a box or a tool tip shows it: the beginning, at most 30 lines and 2,000 characters,
+// and a last line "..." where it is cut (a text may be a whole page from a service).
+QString shownInBox(const QString &text);
+
 class MessageSink {
 public:
     virtual ~MessageSink() = default;

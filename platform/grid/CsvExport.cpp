@@ -21,7 +21,16 @@ bool flush(QIODevice &out, QByteArray &buffer) {
 
 } // namespace
 
-QString CsvExport::field(const QString &text) const {
+QString CsvExport::field(const QString &value) const {
+    // A spreadsheet runs a cell that starts with one of these as a formula; the names and
+    // places come from the ordering site's customers, so such a cell starts with a ' that
+    // makes it text.
+    QString text = value;
+    if (!text.isEmpty()) {
+        const QChar first = text.front();
+        if (first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r')
+            text.prepend(u'\'');
+    }
     bool quote = false;
     for (const QChar c : text) {
         if (c == separator_ || c == u'"' || c == u'\r' || c == u'\n') {

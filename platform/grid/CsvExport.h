@@ -3,7 +3,8 @@
 // UTF-8 with a byte-order mark (without it spreadsheets read the diacritics as Latin-1),
 // the column captions on the first line, CRLF after every record, a field quoted when it holds
 // the separator, a quotation mark, CR or LF, and quotation marks inside it doubled. NULL is an
-// empty field. No dialog and no window here: the caller says where the file goes.
+// empty field. A field that starts with =, +, -, @, TAB or CR gets a leading ' so that a
+// spreadsheet reads it as text, never as a formula. No dialog and no window here: the caller says where the file goes.
 #include <QByteArray>
 #include <QChar>
 #include <QList>

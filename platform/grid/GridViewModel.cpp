@@ -1,5 +1,7 @@
 #include "GridViewModel.h"
 
+#include "MessageSink.h"
+
 #include <QHash>
 #include <QLocale>
 
@@ -747,9 +749,9 @@ int GridViewModel::rowShowing(int sourceRow) const {
 QString GridViewModel::groupText(int group) const {
     const Group &g = groups_[std::size_t(group)];
     const int column = groupBy_[g.level].column;
+    // One substitution for all three: a value holding "%1" stays as it is.
     return QStringLiteral("%1 : %2 (%3)")
-        .arg(columnCaption(column), displayText(filtered_[std::size_t(g.first)], column))
-        .arg(g.count);
+        .arg(columnCaption(column), displayText(filtered_[std::size_t(g.first)], column), QString::number(g.count));
 }
 
 void GridViewModel::setGroupExpanded(int group, bool expanded) {
@@ -866,11 +868,12 @@ QVariant GridViewModel::data(const QModelIndex &index, int role) const {
     case Qt::DisplayRole: return displayText(item, index.column());
     case Qt::EditRole: return value(item, index.column());
     case Qt::ToolTipRole:
-        // A memo cell shows one line; its tip holds the text as written.
+        // A memo cell shows one line; its tip holds the text as written, cut as a message box
+        // cuts it (a failure text may hold a whole page from the service).
         if (columns_[index.column()].kind == DisplayKind::Memo) {
             const QVariant v = value(item, index.column());
             if (v.isValid() && !v.toString().isEmpty())
-                return v.toString();
+                return shownInBox(v.toString());
         }
         return {};
     case SourceRowRole: return item;

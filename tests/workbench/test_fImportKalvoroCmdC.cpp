@@ -11,6 +11,7 @@
 #include "GridTableView.h"
 #include "GroupByBox.h"
 #include "PgQuery.h"
+#include "RowIndicator.h"
 #include "u_fImportKalvoroCmdC.h"
 #include "u_fJsonPretty.h"
 
@@ -382,6 +383,50 @@ TEST_F(Listing, TheWindowAsDesigned) {
     EXPECT_EQ(w->GroupBox1->geometry(), QRect(163, 25, 285, 45));
     w->resize(1322, 685);
     EXPECT_EQ(w->cxGrid1->geometry(), QRect(8, 76, 1306, 545));
+}
+
+// Each order's state beside the current-row triangle, read from what the indicator paints.
+TEST_F(Listing, TheRowIndicatorMarksEachOrdersState) {
+    addClient("Mega Alfa");
+    struct Case {
+        Order order;
+        QColor colour; // invalid: no mark
+        QString tip;
+    };
+    const std::vector<Case> cases{
+        {{.client = "Logat", .createdAt = "2025-09-01 10:04:00"}, {}, {}},
+        {{.client = "Esuat", .createdAt = "2025-09-01 10:03:00", .error = "(SQL o_kalvoro_cmd_c_ins) : nu"},
+         QColor(0xD0, 0x1C, 0x1C), "Eroare la import"},
+        {{.client = "Importat", .createdAt = "2025-09-01 10:02:00", .imported = true,
+          .error = "fProc_Kalvoro.confirmareCmdC :x"},
+         QColor(0xF0, 0xA0, 0x00), "Importata, neconfirmata"},
+        {{.client = "Confirmat", .createdAt = "2025-09-01 10:01:00", .imported = true,
+          .confirmedAt = "2025-09-02 08:30:15"},
+         QColor(0x1E, 0x9E, 0x3A), "Importata si confirmata"},
+    };
+    std::vector<std::string> ids;
+    for (const Case &c : cases)
+        ids.push_back(addOrder(c.order));
+    search(serverToday());
+    w->show();
+    QApplication::processEvents();
+    auto *indicator = w->cxGrid1->rowIndicator();
+    const QImage painted = indicator->viewport()->grab().toImage();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].order.client);
+        const int row = w->cxGrid1->viewModel()->rowOfSourceRow(int(listedIds().indexOf(QString::fromStdString(braced(ids[i])))));
+        ASSERT_GE(row, 0);
+        const wik::grid::RowMark mark = indicator->markAt(row);
+        EXPECT_EQ(mark.colour, cases[i].colour);
+        EXPECT_EQ(mark.toolTip, cases[i].tip);
+        const QPoint centre = indicator->markRect(row).center();
+        if (cases[i].colour.isValid())
+            EXPECT_EQ(painted.pixelColor(centre), cases[i].colour);
+        else
+            EXPECT_EQ(painted.pixelColor(centre), w->cxGrid1->gridPalette().indicator);
+    }
+    // The style sheet's own colours are untouched.
+    EXPECT_EQ(w->cxGrid1->gridPalette().indicator, painted.pixelColor(1, indicator->sectionViewportPosition(0) + 1));
 }
 
 TEST_F(Listing, TheGridsElevenColumns) {

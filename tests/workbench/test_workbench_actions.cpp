@@ -7,6 +7,7 @@
 #include "DBMemo.h"
 #include "DataGrid.h"
 #include "DateEdit.h"
+#include "FilterDropDown.h"
 #include "FilterHeader.h"
 #include "GridTableView.h"
 #include "GroupByBox.h"
@@ -15,6 +16,7 @@
 #include "u_fJsonPretty.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -496,6 +498,49 @@ TEST_F(ImportAll, VisitsTheFilteredRowsInTheGridsOrderAndSkipsImportedOnes) {
     expectReadOnly();
 }
 
+// The drop-downs, the date boxes, the filter row and the panel's switch together decide the
+// rows the walk counts and visits.
+TEST_F(ImportAll, VisitsExactlyTheRowsThatPassEveryActiveFilter) {
+    for (const char *client : {"Mega Alfa", "Mega Beta", "Kaufland"})
+        addClient(client);
+    const auto alfa = addOrder({.client = "Mega Alfa", .createdAt = "2025-09-01 10:03:00"});
+    const auto beta = addOrder({.client = "Mega Beta", .createdAt = "2025-09-02 10:02:00"});
+    const auto failed = addOrder({.client = "Mega Alfa", .createdAt = "2025-09-01 10:01:00",
+                                  .error = "(SQL o_kalvoro_cmd_c_ins) : Client necunoscut"});
+    const auto kaufland = addOrder({.client = "Kaufland", .createdAt = "2025-09-01 10:04:00"});
+    search(serverToday());
+    auto *grid = w->cxGrid1;
+    constexpr int colCreated = 0, colClient = 1, colError = 5;
+    // err_la_import blank, created on the 1st, client containing "mega": only Mega Alfa's first.
+    wik::grid::FilterDropDown *list = grid->openFilterDropDown(colError);
+    ASSERT_NE(list, nullptr);
+    list->toggle(list->entryOf(QStringLiteral("(Blanks)")));
+    list->close();
+    grid->setFilterDate(colCreated, QDate(2025, 9, 1));
+    QTest::keyClicks(grid->filterHeader()->editor(colClient), QStringLiteral("mega"));
+    ASSERT_EQ(grid->FilteredRecordCount(), 1);
+
+    press("ButtonImportToateCmd");
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Sfarsit import comenzi.")});
+    EXPECT_EQ(importCalls(), 1);
+    EXPECT_NE(stored(alfa, "data_doc_zelto"), "\\N");
+    for (const auto &other : {beta, failed, kaufland})
+        EXPECT_EQ(stored(other, "data_doc_zelto"), "\\N");
+
+    // Switched off in the panel, the filter lets every row through, and the walk visits them all.
+    messages.clear();
+    auto *filterSwitch = grid->findChild<QCheckBox *>(QStringLiteral("filterPanelSwitch"));
+    ASSERT_NE(filterSwitch, nullptr);
+    filterSwitch->click();
+    ASSERT_EQ(grid->FilteredRecordCount(), 4);
+    press("ButtonImportToateCmd");
+    EXPECT_EQ(importCalls(), 4); // the imported one is skipped
+    for (const auto &other : {beta, failed, kaufland})
+        EXPECT_NE(stored(other, "data_doc_zelto"), "\\N");
+    EXPECT_FALSE(grid->isFilterEnabled());
+    expectReadOnly();
+}
+
 TEST_F(ImportAll, NothingToImportStillEndsWithTheMessage) {
     addClient("Mega Alfa");
     addOrder({.client = "Mega Alfa", .imported = true});
@@ -535,6 +580,7 @@ TEST_F(ImportAll, WhileItRunsOnlyLookingAndStoppingTakeInput) {
         bool stopShown = false;
         std::map<std::string, bool> enabled;
         int sortsAfterClick = -1;
+        bool dropDownOpened = true;
         QString filterAfterTyping;
         int rowsAfterTyping = -1;
         int datasetRecordsAfterCauta = -1;
@@ -548,13 +594,19 @@ TEST_F(ImportAll, WhileItRunsOnlyLookingAndStoppingTakeInput) {
         for (QWidget *c : std::initializer_list<QWidget *>{
                  w->ButtonPreluareComenzi, w->ButtonImportToateCmd, w->ButtonImportCmd, w->ButtonConfirmareCmd,
                  w->cxDateEditDataIncep, w->ButtonCauta, w->cxGrid1->filterHeader()->editor(1),
-                 w->cxGrid1->groupByBox(), w->ButtonVeziJson, w->cxGrid1->tableView()})
+                 w->cxGrid1->groupByBox(), w->ButtonVeziJson, w->cxGrid1->tableView(),
+                 w->cxGrid1->findChild<QWidget *>(QStringLiteral("filterPanelSwitch")),
+                 w->cxGrid1->findChild<QWidget *>(QStringLiteral("filterPanelClear")),
+                 w->cxGrid1->findChild<QWidget *>(QStringLiteral("filterDate_0"))})
             seen.enabled[c->objectName().toStdString()] = c->isEnabled();
         // The operator clicks a caption, types into the filter row and presses the buttons.
         auto *header = w->cxGrid1->filterHeader();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(header->sectionViewportPosition(1) + 10, 5));
         seen.sortsAfterClick = int(w->cxGrid1->sortColumns().size());
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          header->dropDownButtonRect(1).center());
+        seen.dropDownOpened = w->cxGrid1->filterDropDown() != nullptr || w->cxGrid1->openFilterDropDown(1) != nullptr;
         QTest::keyClicks(header->editor(1), QStringLiteral("zzz"));
         seen.filterAfterTyping = header->editor(1)->text();
         seen.rowsAfterTyping = w->cxGrid1->FilteredRecordCount();
@@ -580,10 +632,12 @@ TEST_F(ImportAll, WhileItRunsOnlyLookingAndStoppingTakeInput) {
         {"ButtonPreluareComenzi", false}, {"ButtonImportToateCmd", false}, {"ButtonImportCmd", false},
         {"ButtonConfirmareCmd", false},   {"cxDateEditDataIncep", false},  {"ButtonCauta", false},
         {"filterEditor_1", false},        {"groupByBox", false},           {"ButtonVeziJson", true},
+        {"filterPanelSwitch", false},     {"filterPanelClear", false},     {"filterDate_0", false},
         {w->cxGrid1->tableView()->objectName().toStdString(), true},
     };
     EXPECT_EQ(seen.enabled, expectedEnabled);
     EXPECT_EQ(seen.sortsAfterClick, 0);
+    EXPECT_FALSE(seen.dropDownOpened);
     EXPECT_EQ(seen.filterAfterTyping, QString());
     EXPECT_EQ(seen.rowsAfterTyping, 3);
     EXPECT_EQ(seen.viewerLabel, QString::fromStdString("Client = Mega Alfa, Id comanda = " + braced(first)));

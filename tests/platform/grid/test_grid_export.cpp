@@ -132,6 +132,29 @@ TEST(CsvField, QuotesOnlyWhatWouldBreakTheRecord) {
     EXPECT_EQ(CsvExport().record({"a", "b,c", ""}), QByteArray("a,\"b,c\",\r\n"));
 }
 
+TEST(CsvField, ACellASpreadsheetWouldRunAsAFormulaIsWrittenAsText) {
+    const struct {
+        const char16_t *text;
+        const char16_t *field;
+    } cases[] = {
+        {u"=HYPERLINK(\"http://x\")", u"\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {u"=1+2", u"'=1+2"},
+        {u"+40 721 000 000", u"'+40 721 000 000"},
+        {u"-2+3", u"'-2+3"},
+        {u"@SUM(A1)", u"'@SUM(A1)"},
+        {u"\tcmd", u"'\tcmd"},
+        {u"\rcmd", u"\"'\rcmd\""}, // the CR still needs the quotes
+        {u"'=deja", u"'=deja"},   // a quote first: a spreadsheet reads text already
+        {u"a=b", u"a=b"},         // only the first character counts
+        {u" =spatiu", u" =spatiu"},
+        {u"Ana Pop", u"Ana Pop"},
+        {u"", u""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CsvExport().field(QString::fromUtf16(c.text)), QString::fromUtf16(c.field))
+            << QString::fromUtf16(c.text).toStdString();
+}
+
 TEST(CsvExportFile, AwkwardCellsComeBackFromTheFileAsTheyWere) {
     ensureApplication();
     const QVariant null;

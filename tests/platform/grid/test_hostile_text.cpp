@@ -2,6 +2,7 @@
 // cells and in the tip of a memo cell (Qt takes a tip for rich text when its first line holds
 // something like an HTML tag, and would render "<b>" as bold or drop "<script>" altogether).
 #include "GridTestSupport.h"
+#include "MessageSink.h"
 #include "ShownText.h"
 
 #include <QHelpEvent>
@@ -52,6 +53,24 @@ TEST_F(HostileText, MarkupAndControlCharactersInAMemoCellAreShownAsWritten) {
         EXPECT_EQ(tipOfRow(row), text);
     }
     QToolTip::hideText();
+}
+
+// A failure text can be a whole page from the service: the tip shows its beginning, cut as a
+// message box cuts it.
+TEST_F(HostileText, ALongMemoTipIsCut) {
+    QString page;
+    for (int i = 0; i < 200; ++i)
+        page += QStringLiteral("linia %1 a paginii de eroare\n").arg(i);
+    page += QString(5000, QLatin1Char('x'));
+    model->setValue(0, 0, page);
+    const QString tip = view().index(0, 0).data(Qt::ToolTipRole).toString(); // unsorted: row 0
+    EXPECT_EQ(tip, wik::shownInBox(page));
+    EXPECT_LT(tip.size(), 2100);
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("linia 0 a paginii de eroare\nlinia 1")));
+    EXPECT_TRUE(tip.endsWith(QStringLiteral("\n...")));
+    // A short one stays whole.
+    model->setValue(0, 0, QStringLiteral("scurt\ndoua randuri"));
+    EXPECT_EQ(view().index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("scurt\ndoua randuri"));
 }
 
 } // namespace

@@ -100,6 +100,16 @@ TEST_F(Grouping, AHeaderDroppedOnTheBoxGroupsTheRows) {
     EXPECT_EQ(grid->FilteredRecordCount(), 6);
 }
 
+// The group row's text takes the value as it is, whatever it holds.
+TEST_F(Grouping, AGroupedValueHoldingPlaceholdersIsShownAsItIs) {
+    model->setValue(0, 0, QStringLiteral("50%1"));
+    model->setValue(1, 0, QStringLiteral("%2 %L1 %%"));
+    grid->groupBy(0);
+    const QStringList rows = shown();
+    EXPECT_TRUE(rows.contains(QStringLiteral("[client : 50%1 (1)]"))) << rows.join(" | ").toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("[client : %2 %L1 %% (1)]"))) << rows.join(" | ").toStdString();
+}
+
 TEST_F(Grouping, KeysAndClicksExpandAndCollapse) {
     dropOnBox(1, 10);
     const QString cluj = "[locatie : Cluj (3)]";
