@@ -51,6 +51,9 @@ DataGrid::DataGrid(QWidget *parent)
             afterFilterChange();
     });
     connect(header_, &FilterHeader::dropDownRequested, this, &DataGrid::openFilterDropDown);
+    // The texts a filter text box matches are read when the operator enters it, so that the
+    // first keystroke filters as fast as the others.
+    connect(header_, &FilterHeader::editorEntered, model_, &GridViewModel::readFilterTexts);
     connect(header_, &FilterHeader::sortRequested, this, &DataGrid::sortByClick);
     connect(model_, &GridViewModel::filterChanged, this, &DataGrid::showFilterState);
     connect(panel_, &FilterPanel::enabledToggled, this, &DataGrid::setFilterEnabled);

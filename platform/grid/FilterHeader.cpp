@@ -72,6 +72,7 @@ void FilterHeader::setEditorColumns(const QList<GridColumn> &columns) {
             };
             connect(e, &QLineEdit::textChanged, this, apply);
             connect(e, &QLineEdit::returnPressed, this, apply);
+            e->installEventFilter(this);
             widget = e;
         }
         e->setFrame(false);
@@ -247,6 +248,15 @@ void FilterHeader::paintSection(QPainter *painter, const QRect &rect, int logica
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(palette_.headerFont).elidedText(caption, Qt::ElideRight, textRect.width()));
     painter->restore();
+}
+
+bool FilterHeader::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
+        const int column = int(editors_.indexOf(static_cast<QWidget *>(watched)));
+        if (column >= 0)
+            emit editorEntered(column);
+    }
+    return QHeaderView::eventFilter(watched, event);
 }
 
 void FilterHeader::paintEvent(QPaintEvent *event) {

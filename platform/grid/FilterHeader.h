@@ -58,12 +58,15 @@ signals:
     void filterDateChanged(int column, const QDate &date);
     // The drop-down button of a column was pressed.
     void dropDownRequested(int column);
+    // The operator entered a column's filter text box (before the first keystroke).
+    void editorEntered(int column);
     // A caption was clicked: plain, with Shift (add a sort column) or Ctrl (remove one).
     void sortRequested(int column, Qt::KeyboardModifiers modifiers);
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void updateGeometries() override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -18,8 +18,25 @@ void FoldedTextColumn::reserve(int rows, int charsPerRow) {
 }
 
 void FoldedTextColumn::store(const QString &displayText, std::uint32_t &start, std::uint32_t &end) {
-    const QString folded = displayText.toCaseFolded();
     start = std::uint32_t(chars_.size());
+    // Most texts are plain ASCII: folded here, letter by letter, without a folded copy.
+    const auto *text = reinterpret_cast<const char16_t *>(displayText.utf16());
+    const std::size_t n = std::size_t(displayText.size());
+    chars_.resize(start + n);
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i];
+        if (c >= 0x80)
+            break;
+        chars_[start + i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    if (i == n) {
+        end = std::uint32_t(chars_.size());
+        live_ += n;
+        return;
+    }
+    chars_.resize(start);
+    const QString folded = displayText.toCaseFolded();
     chars_.insert(chars_.end(), folded.utf16(), folded.utf16() + folded.size());
     end = std::uint32_t(chars_.size());
     live_ += std::size_t(folded.size());
