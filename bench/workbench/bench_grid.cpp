@@ -1,18 +1,23 @@
 // "Cauta" over 100,000 logged orders of about 1 KB each: from the click to the first painted
 // grid, against the same query through psql in the same run; the memory the list takes against
 // the result's size; and the time from one keystroke in the filter row to the repainted grid.
-// Then the grid's work for one save of an order (Post) and for a re-read of the list whose rows
-// did not change, against the data layer's own time for that re-read.
+// Then the time to open the header drop-down of the column with the most distinct values
+// (id_cmd_c: one per order) and to check one of its values, up to the repainted grid; and the
+// grid's work for one save of an order (Post) and for a re-read of the list whose rows did not
+// change, against the data layer's own time for that re-read.
 // Ends with "grid ratio=<cauta / psql> memory_ratio=<peak / result bytes> filter_ms=<ms>
-// post_ms=<ms> refresh_grid_share=<grid work / data layer's re-read>".
+// dropdown_ms=<ms> check_ms=<ms> post_ms=<ms> refresh_grid_share=<grid work / data layer's re-read>".
 #include "Application.h"
 #include "BenchDb.h"
 #include "DataGrid.h"
+#include "FilterDropDown.h"
+#include "FilterHeader.h"
 #include "PgQuery.h"
 #include "WorkbenchRun.h"
 #include "u_fImportKalvoroCmdC.h"
 
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTest>
@@ -101,6 +106,11 @@ int main() {
 
     // Keystrokes in the location column's filter editor, each applied at once.
     auto *editor = fImportKalvoroCmdC->cxGrid1->findChild<QLineEdit *>(QStringLiteral("filterEditor_2"));
+    // The operator clicks into the cell first: its texts are read then.
+    const auto clicked = std::chrono::steady_clock::now();
+    QTest::mouseClick(editor, Qt::LeftButton);
+    paintGrid();
+    std::printf("click into the filter cell (reads its texts): %.1f ms\n", bench::msSince(clicked));
     std::vector<double> keys;
     for (char c : std::string("lucru 12")) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -166,9 +176,49 @@ int main() {
                 "the whole re-read to the painted grid %.1f ms\n",
                 layer, gridWork, paint, whole);
 
+    // The header drop-down of id_cmd_c, opened with a click on its button: from the click to the
+    // painted list; then a click on its first value, up to the repainted grid, every order listed.
+    auto *header = grid->filterHeader();
+    constexpr int busiest = 4; // id_cmd_c
+    header->resizeSection(busiest, 120);
+    double dropDownMs = 0; // the first opening: the column is read then
+    double checkMs = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, header->dropDownButtonRect(busiest).center());
+        wik::grid::FilterDropDown *list = grid->filterDropDown();
+        if (!list) {
+            std::printf("the drop-down did not open\n");
+            return 1;
+        }
+        (void)list->grab();
+        const double openMs = bench::msSince(t0);
+        if (i == 0)
+            dropDownMs = openMs;
+        std::printf("drop-down opening %d (after a Cauta): %.1f ms\n", i + 1, openMs);
+        const QModelIndex first = list->list()->model()->index(3, 0);
+        const QPoint at = list->list()->visualRect(first).center();
+        t0 = std::chrono::steady_clock::now();
+        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {}, at);
+        paintGrid();
+        checkMs = std::min(checkMs, bench::msSince(t0));
+        if (i == 0)
+            std::printf("drop-down of id_cmd_c: %d entries; one value checked: %d rows pass\n",
+                        list->entryCount(), grid->FilteredRecordCount());
+        list->close();
+        grid->clearFilter();
+        paintGrid();
+        // A "Cauta" between the openings (an unchanged re-read keeps what the first one read).
+        fImportKalvoroCmdC->ButtonCauta->click();
+        paintGrid();
+    }
+    std::printf("drop-down, first opening to painted list: %.1f ms; check to painted grid: %.1f ms (best of 3)\n",
+                dropDownMs, checkMs);
     if (!run.messages.errors.isEmpty())
         std::printf("errors shown: %s\n", run.messages.errors.join(QStringLiteral(" | ")).toUtf8().constData());
-    std::printf("grid ratio=%.3f memory_ratio=%.3f filter_ms=%.1f post_ms=%.3f refresh_grid_share=%.4f\n",
-                best / psql, double(peak) / double(resultBytes), keys.back(), postMs, gridWork / layer);
+    std::printf("grid ratio=%.3f memory_ratio=%.3f filter_ms=%.1f dropdown_ms=%.1f check_ms=%.1f post_ms=%.3f "
+                "refresh_grid_share=%.4f\n",
+                best / psql, double(peak) / double(resultBytes), keys.back(), dropDownMs, checkMs, postMs,
+                gridWork / layer);
     return run.messages.errors.isEmpty() ? 0 : 1;
 }
