@@ -296,6 +296,38 @@ TEST_F(FilterDropDowns, ALockedHeaderOpensNoDropDown) {
     EXPECT_EQ(grid->openFilterDropDown(1), nullptr);
 }
 
+// A row whose values change (a save) joins or leaves the filter in place: no reset of the table,
+// and the drop-down then lists the new value.
+TEST_F(FilterDropDowns, AChangedRowJoinsOrLeavesTheFilterInPlace) {
+    open(1);
+    click("Cluj");
+    close();
+    pickDate(3, QDate(2026, 12, 2));
+    typeText(filterEditor(0), "o");
+    EXPECT_EQ(shown(), QStringList{});
+    QSignalSpy resets(grid->viewModel(), &QAbstractItemModel::modelReset);
+    model->setValue(4, 1, "Cluj"); // Sorin Tudor, delivered on the 2nd
+    EXPECT_EQ(shown(), QStringList{"Sorin Tudor"});
+    model->setValue(4, 3, QDate(2026, 12, 9));
+    EXPECT_EQ(shown(), QStringList{});
+    model->setValue(2, 3, QDate(2026, 12, 2)); // Dan Marin, Cluj, has no "o"
+    EXPECT_EQ(shown(), QStringList{});
+    model->setValue(2, 0, "Dan Moraru");
+    EXPECT_EQ(shown(), QStringList{"Dan Moraru"});
+    model->setValue(2, 1, "Arad");
+    EXPECT_EQ(shown(), QStringList{});
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(grid->FilteredRecordCount(), 0);
+
+    FilterDropDown *list = open(1);
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(list->entryOf("Arad"), 0);
+    EXPECT_TRUE(list->isChecked(list->entryOf("Cluj")));
+    click("Arad");
+    close();
+    EXPECT_EQ(shown(), QStringList{"Dan Moraru"});
+}
+
 TEST_F(FilterDropDowns, TheFilterStaysWhenTheRowsAreReRead) {
     open(1);
     click("Iași");
