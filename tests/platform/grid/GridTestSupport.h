@@ -96,6 +96,9 @@ public:
         endMoveRows();
     }
 
+    using QAbstractTableModel::changePersistentIndexList;
+    using QAbstractTableModel::persistentIndexList;
+
     int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(rows.size()); }
     int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(headers.size()); }
     QVariant data(const QModelIndex &i, int role) const override {

@@ -294,4 +294,30 @@ TEST_F(GridOverDataSet, ARereadThatRemovesAddsAndReordersEndsWithExactlyTheNewLi
     EXPECT_NE(currentClient(), gone);
 }
 
+TEST_F(GridOverDataSet, ARereadThatReversesTheListKeepsTheSelectionAndTheCurrentOrder) {
+    // Forty rows in the opposite order: the data set announces one new order of its rows.
+    model->setCurrentRow(sourceRowOfClient("client 07"));
+    grid->tableView()->selectionModel()->select(view().index(view().rowOfSourceRow(sourceRowOfClient("client 30")), 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    db->exec("UPDATE log_kalvoro SET cmd_c_json = jsonb_set(cmd_c_json::jsonb, '{created_at}', to_jsonb(to_char("
+             "timestamp '2026-12-01' - substr(cmd_c_json::json->>'client_full_name', 8)::int * interval '1 minute', "
+             "'YYYY-MM-DD\"T\"HH24:MI:SS')))::text");
+    QSignalSpy resets(&view(), &QAbstractItemModel::modelReset);
+    QSignalSpy layouts(model.get(), &QAbstractItemModel::layoutChanged);
+    query->Refresh();
+
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(layouts.count(), 1);
+    QStringList listed;
+    for (int r = 0; r < model->rowCount(); ++r)
+        listed << model->index(r, 1).data().toString();
+    ASSERT_EQ(listed.size(), 40);
+    EXPECT_EQ(listed.first(), "client 01");
+    EXPECT_EQ(listed.last(), "client 40");
+    EXPECT_EQ(walk(view()), afresh().first);
+    EXPECT_EQ(currentClient(), "client 07");
+    EXPECT_EQ(clientAt(grid->focusedSourceRow()), "client 07");
+    EXPECT_EQ(selectedClients(), (QSet<QString>{"client 07", "client 30"}));
+}
+
 } // namespace

@@ -177,4 +177,42 @@ TEST_F(GridUpdates, AValueChangeRepaintsOnlyItsRow) {
     EXPECT_EQ(changed.count(), 1);
 }
 
+TEST_F(GridUpdates, ManyRowsChangingPlacesAtOnceKeepTheSelectionAndTheFocusedRow) {
+    // Fifty rows moved past fifty others: the table announces one new order, not fifty moves.
+    QList<QList<QVariant>> rows;
+    for (int i = 0; i < 100; ++i)
+        rows.append({QStringLiteral("client %1").arg(i, 3, 10, QChar(u'0')), "Cluj", QVariant(), QVariant(),
+                     qlonglong(i)});
+    model->replaceRows(rows);
+    grid->setFocusedSourceRow(10);
+    QItemSelectionModel *selection = grid->tableView()->selectionModel();
+    selection->select(view().index(70, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QSignalSpy resets(&view(), &QAbstractItemModel::modelReset);
+    QSignalSpy layouts(&view(), &QAbstractItemModel::layoutChanged);
+
+    model->moveTo(0, 49, 100);
+
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(layouts.count(), 1);
+    EXPECT_EQ(seen(view(), *model, nullptr).walk, afresh().walk);
+    EXPECT_EQ(focusedClient(), "client 010");
+    EXPECT_EQ(grid->tableView()->currentIndex().row(), 60);
+    EXPECT_EQ(seen(view(), *model, selection).selected, (QSet<QString>{"client 010", "client 070"}));
+
+    // The source reorders all its rows at once (its own layout change): the same holds.
+    emit model->layoutAboutToBeChanged();
+    const QModelIndexList before = model->persistentIndexList();
+    std::reverse(model->rows.begin(), model->rows.end());
+    QModelIndexList after;
+    for (const QModelIndex &i : before)
+        after << model->index(99 - i.row(), i.column());
+    model->changePersistentIndexList(before, after);
+    emit model->layoutChanged();
+
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(seen(view(), *model, nullptr).walk, afresh().walk);
+    EXPECT_EQ(focusedClient(), "client 010");
+    EXPECT_EQ(seen(view(), *model, selection).selected, (QSet<QString>{"client 010", "client 070"}));
+}
+
 } // namespace
