@@ -40,3 +40,12 @@ INSERT INTO log_kalvoro (id_cmd_c, cmd_c_json, data_ins_log, err_la_import, data
 ('2a3b4c5d-6e7f-4a8b-9c0d-1e2f3a4b5c05',
  '{"order_id": "2a3b4c5d-6e7f-4a8b-9c0d-1e2f3a4b5c05", "client_full_name": "Hotel Someș", "location": "Dej, Str. 1 Mai 8", "created_at": "' || to_char(localtimestamp - interval '5 hours', 'YYYY-MM-DD"T"HH24:MI:SS') || '", "delivery_date": "' || to_char(current_date + 3, 'YYYY-MM-DD') || '", "lines": [{"sku": "A-330", "name": "Apa minerala 0.33L / bax", "quantity": 12, "price": 21.00}]}',
  localtimestamp - interval '5 hours', NULL, NULL, NULL, NULL, NULL);
+
+-- The documents above were numbered by hand: the next import continues after the highest of them
+-- instead of numbering a second KV000001.
+DO $$
+BEGIN
+    PERFORM setval('demo_cmd_client_nr', max(substr(nr_doc_zelto, 3)::int))
+    FROM log_kalvoro WHERE nr_doc_zelto ~ '^KV[0-9]+$';
+END
+$$;
