@@ -2,9 +2,11 @@
 // windows as an operator sees them. scripts/screenshot.sh builds it with the demo setup's
 // connection settings and runs it under Xvfb against the demo cluster and order service.
 //   wik_screenshot WINDOW OUT.png
-// WINDOW: menu | login | menu-signed-in | workbench | workbench-filter | viewer | message | error
+// WINDOW: menu | login | menu-signed-in | workbench | workbench-filter | workbench-dropdown |
+//         workbench-panel | viewer | message | error
 #include "Application.h"
 #include "DataGrid.h"
+#include "FilterDropDown.h"
 #include "Startup.h"
 #include "u_dmCon.h"
 #include "u_fImportKalvoroCmdC.h"
@@ -13,10 +15,12 @@
 #include "u_frmLogin.h"
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -24,7 +28,8 @@ namespace {
 
 const QStringList windows = {QStringLiteral("menu"), QStringLiteral("login"),
                              QStringLiteral("menu-signed-in"), QStringLiteral("workbench"),
-                             QStringLiteral("workbench-filter"), QStringLiteral("viewer"),
+                             QStringLiteral("workbench-filter"), QStringLiteral("workbench-dropdown"),
+                             QStringLiteral("workbench-panel"), QStringLiteral("viewer"),
                              QStringLiteral("message"), QStringLiteral("error")};
 
 void signIn() {
@@ -98,6 +103,22 @@ int main(int argc, char **argv) {
                     QStringLiteral("filterEditor_2")))
                 editor->setText(QStringLiteral("cluj"));
             target = fImportKalvoroCmdC;
+        } else if (which == QLatin1String("workbench-dropdown")) {
+            // The client column's drop-down, open, with one client checked.
+            openWorkbenchWithOrders();
+            if (auto *list = fImportKalvoroCmdC->cxGrid1->openFilterDropDown(1))
+                list->toggle(std::min(3, list->entryCount() - 1));
+            target = fImportKalvoroCmdC;
+        } else if (which == QLatin1String("workbench-panel")) {
+            // A filter of two conditions: orders without an error whose location holds "cluj";
+            // the panel under the rows writes it out.
+            openWorkbenchWithOrders();
+            auto *grid = fImportKalvoroCmdC->cxGrid1;
+            grid->setFilterText(2, QStringLiteral("cluj"));
+            wik::grid::ValueSelection blanks;
+            blanks.blanks = true;
+            grid->setFilterValues(5, blanks);
+            target = fImportKalvoroCmdC;
         } else if (which == QLatin1String("viewer")) {
             openWorkbenchWithOrders();
             grabModalDuring([] { fImportKalvoroCmdC->ButtonVeziJson->click(); }, out, rc);
@@ -112,7 +133,13 @@ int main(int argc, char **argv) {
         if (target) {
             target->raise();
             QTimer::singleShot(400, [&] {
-                rc = target->grab().save(out) ? 0 : 1;
+                QPixmap shot = target->grab();
+                // An open drop-down is a window of its own: drawn over the window where it stands.
+                if (auto *list = fImportKalvoroCmdC ? fImportKalvoroCmdC->cxGrid1->filterDropDown() : nullptr) {
+                    QPainter painter(&shot);
+                    painter.drawPixmap(target->mapFromGlobal(list->mapToGlobal(QPoint(0, 0))), list->grab());
+                }
+                rc = shot.save(out) ? 0 : 1;
                 app.quit();
             });
         } else {
