@@ -1,6 +1,7 @@
 // "Importa toate comenzile in ZELTO" over 1,000 listed orders against the demo functions and a
 // local order service, and, in the same run, the floor: 1,000 direct calls of the import function
-// plus 1,000 confirmation requests. Ends with
+// plus 1,000 confirmation requests, each followed by the UPDATE that saves its outcome in the row
+// (the same statement texts and values the data set's Post sends, through bare libpq). Ends with
 // "import ratio=<walk time / floor time> memory_ratio=<peak / result bytes>
 // mandated_ratio=<walk time / (floor time + the listing's server time)>": each imported order
 // re-reads the listing twice (the import and the confirmation judge the row as the database
@@ -22,11 +23,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 namespace {
 
 constexpr int orderCount = 1000;
+constexpr Oid textOid = 25, timestampOid = 1114, uuidOid = 2950;
 
 // The order service: every confirmation is accepted.
 class LocalService {
@@ -60,7 +63,9 @@ void resetImports(const bench::CompanyDb &db) {
     db.exec("DELETE FROM demo_cmd_client_linie; DELETE FROM demo_cmd_client");
 }
 
-// What the walk cannot do without: each import function call and each confirmation request.
+// What the walk cannot do without: each import function call, the save of the row that follows
+// it (an UPDATE of err_la_import), each confirmation request and the save of its time (an UPDATE
+// of data_feedback and err_la_import), the saves with the data set's own statement texts.
 double floorMs(const bench::Server &s, const bench::CompanyDb &db, int servicePort) {
     auto ids = db.exec("SELECT id_cmd_c FROM log_kalvoro");
     wik::db::PgConnHandle con = bench::adminConnect(s, db.name());
@@ -69,6 +74,18 @@ double floorMs(const bench::Server &s, const bench::CompanyDb &db, int servicePo
     wik::rest::RestRequest request(client, response);
     request.setResource("invoices/set");
     request.setMethod(wik::rest::Method::Post);
+    // The two saves of each order, with the text and the typed values the data set's Post sends.
+    const char *importSql = R"(UPDATE log_kalvoro SET "err_la_import" = $1 WHERE "id_cmd_c" = $2)";
+    const Oid importTypes[] = {textOid, uuidOid};
+    const char *feedbackSql =
+        R"(UPDATE log_kalvoro SET "data_feedback" = $1, "err_la_import" = $2 WHERE "id_cmd_c" = $3)";
+    const Oid feedbackTypes[] = {timestampOid, textOid, uuidOid};
+    const auto update = [&](const char *sql, const Oid *types, const char *const *values) {
+        const int count = sql == importSql ? 2 : 3;
+        wik::db::PgResultHandle r(PQexecParams(con.get(), sql, count, types, values, nullptr, nullptr, 0));
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK || std::strcmp(PQcmdTuples(r.get()), "1") != 0)
+            throw std::runtime_error(std::string("save: ") + PQresultErrorMessage(r.get()));
+    };
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < PQntuples(ids.get()); ++i) {
         const char *params[] = {PQgetvalue(ids.get(), i, 0), "bench"};
@@ -76,11 +93,17 @@ double floorMs(const bench::Server &s, const bench::CompanyDb &db, int servicePo
                                                nullptr, params, nullptr, nullptr, 0));
         if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
             throw std::runtime_error(PQresultErrorMessage(r.get()));
+        // The import's save: the failure text cleared.
+        const char *imported[] = {nullptr, PQgetvalue(ids.get(), i, 0)};
+        update(importSql, importTypes, imported);
         request.clearParams();
         request.addHeader("Authorization", "Basic a2Fsdm9ybzpkZW1v");
         request.addBody(std::string(R"({"order_id": ")") + PQgetvalue(ids.get(), i, 0) + "\"}",
                         "application/json");
         request.Execute();
+        // The confirmation's save: the time it was confirmed, the failure text cleared.
+        const char *feedback[] = {"2026-12-11 10:00:00", nullptr, PQgetvalue(ids.get(), i, 0)};
+        update(feedbackSql, feedbackTypes, feedback);
     }
     return bench::msSince(t0);
 }
@@ -151,8 +174,8 @@ int main() {
     resetImports(db);
     const double floor = floorMs(server, db, service.port);
     const double mandated = floor + 2.0 * orderCount * listing;
-    std::printf("floor: %.1f ms (%d function calls and %d confirmation requests)\n", floor, orderCount,
-                orderCount);
+    std::printf("floor: %.1f ms (%d function calls, %d confirmation requests and %d saves)\n", floor, orderCount,
+                orderCount, 2 * orderCount);
     std::printf("peak memory added by the walk: %lld bytes; result bytes %lld\n", peak, resultBytes);
     std::printf("listing through libpq: %.2f ms (best of 20); mandated floor %.1f ms (floor + %d listings)\n",
                 listing, mandated, 2 * orderCount);
