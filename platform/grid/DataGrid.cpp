@@ -61,6 +61,12 @@ DataGrid::DataGrid(QWidget *parent)
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &DataGrid::onViewCurrentChanged);
     connect(view_, &GridTableView::groupExpandRequested, this, &DataGrid::setGroupExpandedAt);
+    // A row's mark is read from its values: a row that changed in place shows its mark again
+    // (the indicator, a header, repaints by itself only when sections come, go or move).
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] {
+        if (indicator_->hasMarkFunction())
+            indicator_->viewport()->update();
+    });
     connect(model_, &GridViewModel::sourceRowsReset, this, &DataGrid::onSourceRowsReset);
     connect(model_, &GridViewModel::sourceRowsAboutToChange, this, &DataGrid::onSourceRowsAboutToChange);
     connect(model_, &GridViewModel::sourceRowsChanged, this, &DataGrid::onSourceRowsChanged);

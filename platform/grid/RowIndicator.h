@@ -28,6 +28,7 @@ public:
     int markedRow() const { return markedRow_; }
     // The mark of each table row; unset: no marks.
     void setMarkFunction(std::function<RowMark(int row)> marks);
+    bool hasMarkFunction() const { return bool(marks_); }
     RowMark markAt(int row) const;
     // Where a row's mark is painted, in the viewport's coordinates.
     QRect markRect(int row) const;

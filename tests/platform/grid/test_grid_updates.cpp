@@ -177,6 +177,33 @@ TEST_F(GridUpdates, AValueChangeRepaintsOnlyItsRow) {
     EXPECT_EQ(changed.count(), 1);
 }
 
+// The marks beside the rows follow their values: a row whose state changed in place (a save)
+// has its mark painted again, not only its cells.
+TEST_F(GridUpdates, AChangedRowsMarkIsPaintedAgain) {
+    grid->setRowMarks([this](int sourceRow) {
+        const QVariant amount = model->rows[sourceRow][4];
+        return amount.isValid() && amount.toLongLong() > 20 ? wik::grid::RowMark{Qt::red, "mult"}
+                                                            : wik::grid::RowMark{};
+    });
+    QApplication::processEvents();
+    auto *indicator = grid->rowIndicator();
+    struct PaintWatch : QObject {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *e) override {
+            if (e->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(e)->region();
+            return false;
+        }
+    } watch;
+    indicator->viewport()->installEventFilter(&watch);
+    model->setValue(0, 4, qlonglong(99)); // no sort: the row stays where it is
+    QApplication::processEvents();
+    const int row = view().rowOfSourceRow(0);
+    EXPECT_EQ(indicator->markAt(row).colour, QColor(Qt::red));
+    EXPECT_TRUE(watch.painted.contains(indicator->markRect(row)));
+    indicator->viewport()->removeEventFilter(&watch);
+}
+
 TEST_F(GridUpdates, ManyRowsChangingPlacesAtOnceKeepTheSelectionAndTheFocusedRow) {
     // Fifty rows moved past fifty others: the table announces one new order, not fifty moves.
     QList<QList<QVariant>> rows;
