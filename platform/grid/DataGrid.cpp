@@ -93,6 +93,23 @@ DataGrid::DataGrid(QWidget *parent)
     });
 }
 
+namespace {
+
+// Repaints the table rows `a` and `b` across the viewport's width (-1: none).
+void repaintRows(QTableView *view, int a, int b) {
+    QWidget *viewport = view->viewport();
+    for (const int row : {a, b}) {
+        if (row < 0 || row >= view->model()->rowCount())
+            continue;
+        const int top = view->rowViewportPosition(row);
+        if (top < -view->rowHeight(row) || top > viewport->height())
+            continue;
+        viewport->update(QRect(0, top, viewport->width(), view->rowHeight(row)));
+    }
+}
+
+} // namespace
+
 DataGrid::~DataGrid() {
     // The children give up the focus while they go; the grid is no longer there to repaint.
     disconnect(focusWatch_);
@@ -444,10 +461,13 @@ void DataGrid::syncView() {
         view_->scrollTo(index);
         sideways->setValue(keep);
     }
+    const int wasMarked = indicator_->markedRow();
     indicator_->setMarkedRow(row);
     const int p = model_->filteredPosition(focused_);
     navigator_->setPosition(p >= 0 ? p + 1 : 0, model_->filteredCount());
-    view_->viewport()->update();
+    // Only the rows whose look the move changed repaint (the one marked before and the one
+    // marked now); a walk over a long list moves the mark once per row.
+    repaintRows(view_, wasMarked, row);
 }
 
 void DataGrid::onViewCurrentChanged(const QModelIndex &current) {
@@ -515,10 +535,13 @@ void DataGrid::syncMarks() {
         selection->setCurrentIndex(model_->index(row, column),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
+    const int wasMarked = indicator_->markedRow();
     indicator_->setMarkedRow(row);
     const int p = model_->filteredPosition(focused_);
     navigator_->setPosition(p >= 0 ? p + 1 : 0, model_->filteredCount());
-    view_->viewport()->update();
+    // Only the rows whose look the move changed repaint (the one marked before and the one
+    // marked now); a walk over a long list moves the mark once per row.
+    repaintRows(view_, wasMarked, row);
 }
 
 void DataGrid::onSourceRowsReset() {
