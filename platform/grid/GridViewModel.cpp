@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
+#include <string_view>
 
 namespace wik::grid {
 
@@ -403,22 +405,89 @@ QStringList GridViewModel::distinctValues(int column) {
     if (column < 0 || column >= columns_.size())
         return {};
     const ValueIndexColumn &index = filter_.valueIndex(column);
+    if (!index.listOrder())
+        index.keepListOrder(listOrder(column, index));
+    const std::vector<int> &order = *index.listOrder();
+    QStringList out;
+    out.reserve(qsizetype(order.size()));
+    for (int id : order)
+        out << index.text(id);
+    return out;
+}
+
+// Each text in the place of the first row that shows it; rows with the same text (or, in a
+// date-time column, on the same day) sort next to one another anyway. Only the distinct texts
+// get keys; texts no row shows any more are left out.
+std::vector<int> GridViewModel::listOrder(int column, const ValueIndexColumn &index) {
     std::vector<int> ids;
     ids.reserve(std::size_t(index.distinctCount()));
     for (int id = 0; id < index.distinctCount(); ++id)
-        if (!index.text(id).isEmpty())
+        if (!index.text(id).isEmpty() && index.firstRow(id) >= 0)
             ids.push_back(id);
-    // Each text in the place of the first row that shows it; rows with the same text (or, in a
-    // date-time column, on the same day) sort next to one another anyway.
-    const SortKeyColumn &k = keys(column);
-    std::stable_sort(ids.begin(), ids.end(), [&](int a, int b) {
-        return k.compare(index.firstRow(a), index.firstRow(b)) < 0;
-    });
-    QStringList out;
-    out.reserve(qsizetype(ids.size()));
+
+    // A column of texts that all have a plain key: those keys, one buffer for all.
+    struct Plain {
+        std::uint32_t start;
+        std::uint32_t size;
+        int id; // NULL first, then in the keys' order, then as the ids came
+    };
+    std::vector<Plain> plain;
+    std::string bytes;
+    plain.reserve(ids.size());
+    bool allPlain = true;
+    for (int id : ids) {
+        const QVariant v = value(index.firstRow(id), column);
+        if (!v.isValid() || v.isNull()) {
+            plain.push_back({0, std::numeric_limits<std::uint32_t>::max(), id});
+            continue;
+        }
+        const int type = v.typeId();
+        if (type != QMetaType::QString && type != QMetaType::QUuid) {
+            allPlain = false;
+            break;
+        }
+        if (!plainKeys_)
+            plainKeys_ = std::make_unique<PlainTextKeys>(collator_);
+        const std::size_t start = bytes.size();
+        if (!plainKeys_->append(type == QMetaType::QString ? QStringView(*static_cast<const QString *>(v.constData()))
+                                                           : QStringView(v.toString()),
+                                bytes)) {
+            allPlain = false;
+            break;
+        }
+        plain.push_back({std::uint32_t(start), std::uint32_t(bytes.size() - start), id});
+    }
+    if (allPlain) {
+        constexpr std::uint32_t null = std::numeric_limits<std::uint32_t>::max();
+        std::sort(plain.begin(), plain.end(), [&](const Plain &a, const Plain &b) {
+            if ((a.size == null) != (b.size == null))
+                return a.size == null;
+            if (a.size != null) {
+                const int c = std::string_view(bytes.data() + a.start, a.size)
+                                  .compare(std::string_view(bytes.data() + b.start, b.size));
+                if (c != 0)
+                    return c < 0;
+            }
+            return a.id < b.id;
+        });
+        for (std::size_t i = 0; i < plain.size(); ++i)
+            ids[i] = plain[i].id;
+        return ids;
+    }
+
+    // Otherwise the column's own keys, for the distinct texts' first rows only.
+    SortKeyColumn k;
+    k.reserve(int(ids.size()));
     for (int id : ids)
-        out << index.text(id);
-    return out;
+        k.append(value(index.firstRow(id), column), collator_);
+    std::vector<int> at(ids.size());
+    for (std::size_t i = 0; i < at.size(); ++i)
+        at[i] = int(i);
+    std::stable_sort(at.begin(), at.end(), [&](int a, int b) { return k.compare(a, b) < 0; });
+    std::vector<int> order(ids.size());
+    for (std::size_t i = 0; i < at.size(); ++i)
+        order[i] = ids[std::size_t(at[i])];
+    return order;
 }
 
 bool GridViewModel::applyFilterChange(int column, FilterChange change) {

@@ -169,6 +169,7 @@ private:
     void endSourceLayoutChange();
     int itemAt(int row) const;
     const SortKeyColumn &keys(int column);
+    std::vector<int> listOrder(int column, const ValueIndexColumn &index);
     bool passesAll(int sourceRow) const;
     void refilter(int column, FilterChange change);
     bool applyFilterChange(int column, FilterChange change); // false: nothing changed
@@ -193,6 +194,7 @@ private:
     QList<SortColumn> groupBy_;
     QSet<QString> expandedPaths_;
     QCollator collator_;
+    std::unique_ptr<PlainTextKeys> plainKeys_; // made on first need
 
     int sourceRows_ = 0;
     std::vector<std::unique_ptr<SortKeyColumn>> keys_;

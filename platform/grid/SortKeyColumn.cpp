@@ -147,4 +147,70 @@ int SortKeyColumn::compare(int a, int b) const {
     }
 }
 
+PlainTextKeys::PlainTextKeys(const QCollator &collator) {
+    // Only characters the collator does not ignore, ranked as it orders them (equal ones share a
+    // rank).
+    std::vector<QChar> chars;
+    for (QChar c : QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz -_.,:;/{}()"))
+        if (collator.compare(QString(c), QString()) > 0)
+            chars.push_back(c);
+    std::stable_sort(chars.begin(), chars.end(),
+                     [&](QChar a, QChar b) { return collator.compare(QString(a), QString(b)) < 0; });
+    std::uint8_t rank = 0;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        if (i == 0 || collator.compare(QString(chars[i - 1]), QString(chars[i])) != 0)
+            ++rank;
+        rank_[chars[i].unicode()] = rank;
+    }
+    // Capitals count only where the collator takes them for their small letters.
+    for (char16_t c = u'A'; c <= u'Z'; ++c) {
+        const char16_t small = c + (u'a' - u'A');
+        if (rank_[small] && collator.compare(QString(QChar(c)), QString(QChar(small))) == 0)
+            rank_[c] = rank_[small];
+    }
+    // Every text of up to two such characters, sorted by key, must come out in the collator's
+    // order too (equal keys: equal texts); a pair the collator joins or reorders shows here, and
+    // then no text gets a key.
+    QString plain;
+    for (int c = 0; c < 128; ++c)
+        if (rank_[std::size_t(c)])
+            plain += QChar(c);
+    std::vector<std::pair<std::string, QString>> texts;
+    texts.reserve(std::size_t(plain.size() * (plain.size() + 1)));
+    const auto add = [&](const QString &t) {
+        std::string key;
+        append(t, key);
+        texts.emplace_back(std::move(key), t);
+    };
+    for (QChar a : plain) {
+        add(QString(a));
+        for (QChar b : plain)
+            add(QString(a) + b);
+    }
+    std::sort(texts.begin(), texts.end());
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        const int byKey = texts[i - 1].first < texts[i].first ? -1 : 0;
+        const int byCollator = collator.compare(texts[i - 1].second, texts[i].second);
+        if ((byCollator < 0 ? -1 : byCollator > 0 ? 1 : 0) != byKey) {
+            rank_.fill(0);
+            return;
+        }
+    }
+}
+
+bool PlainTextKeys::append(QStringView text, std::string &out) const {
+    const std::size_t start = out.size();
+    out.resize(start + std::size_t(text.size()));
+    char *to = out.data() + start;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 128 || !rank_[u]) {
+            out.resize(start);
+            return false;
+        }
+        *to++ = char(rank_[u]);
+    }
+    return true;
+}
+
 } // namespace wik::grid

@@ -7,7 +7,9 @@
 #include <QCollatorSortKey>
 #include <QVariant>
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace wik::grid {
@@ -41,6 +43,21 @@ private:
     std::vector<qint64> integer_; // Integer rows; Text rows: the index into text_
     std::vector<double> real_;
     std::vector<QCollatorSortKey> text_;
+};
+
+// A cheaper key for the texts the collator orders character by character: one byte per
+// character, its place in the collator's order. The characters are a fixed set of ASCII letters,
+// digits and signs, kept only where the collator itself shows that it orders them one by one
+// (none ignored, no two joined into one letter): keys made here compare bytewise exactly as the
+// collator compares their texts. A text with any other character gets no key.
+class PlainTextKeys {
+public:
+    explicit PlainTextKeys(const QCollator &collator);
+    // Appends the key of text to out; false (out as it was) when the text has no such key.
+    bool append(QStringView text, std::string &out) const;
+
+private:
+    std::array<std::uint8_t, 128> rank_{}; // 0: not a plain character
 };
 
 } // namespace wik::grid

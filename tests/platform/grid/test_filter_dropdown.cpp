@@ -5,9 +5,11 @@
 #include "DateEdit.h"
 #include "FilterDropDown.h"
 #include "FilterPanel.h"
+#include "SortKeyColumn.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QCollator>
 #include <QLabel>
 #include <QListView>
 #include <QLocale>
@@ -113,6 +115,86 @@ TEST_F(FilterDropDowns, ListTheColumnsValuesAsShownInTheColumnsOrder) {
         EXPECT_TRUE(list->isChecked(0)) << "(All) while the column has no filter";
         close();
     }
+}
+
+// The values in the order the grid sorts the column in, whether their texts take the cheaper
+// character-by-character keys (ASCII letters, digits, signs) or the collator's; texts the rows
+// change, bring or drop since the last opening show at the next one.
+TEST_F(FilterDropDowns, ListValuesInTheOrderTheColumnSortsIn) {
+    const auto listed = [&](int column) {
+        QStringList out;
+        FilterDropDown *list = open(column);
+        if (!list)
+            return out;
+        for (int i = 3; i < list->entryCount(); ++i)
+            out << list->entryText(i);
+        close();
+        return out;
+    };
+    const auto sortedTexts = [&](int column) {
+        view().setSortColumns({{column, Qt::AscendingOrder}});
+        QStringList out;
+        for (const QString &t : shown(column))
+            if (!t.isEmpty() && !out.contains(t))
+                out << t;
+        view().setSortColumns({});
+        return out;
+    };
+    const QList<QStringList> columns{
+        {"b-2", "B_1", "a{1}", "A 1", "10", "9", "{x}", "ab", "a", "Z", "a.b", "a-b", "AB"}, // plain
+        {"b-2", "Ana", "ana", "Iași", "10", "ăb", "zz", "Ab"},                              // mixed
+    };
+    for (const QStringList &texts : columns) {
+        auto rows = model->rows;
+        rows.clear();
+        for (int i = 0; i < texts.size(); ++i)
+            rows << QList<QVariant>{QStringLiteral("client %1").arg(i), texts[i], QVariant(), QVariant(),
+                                    qlonglong(i)};
+        model->replaceRows(rows);
+        const QStringList expected = sortedTexts(1);
+        ASSERT_EQ(expected.size(), QSet<QString>(texts.begin(), texts.end()).size());
+        EXPECT_EQ(listed(1), expected);
+        // A changed text moves to its place, a removed one goes, an added one comes.
+        model->setValue(0, 1, QStringLiteral("0"));
+        model->removeAt(1, 1);
+        model->insertAt(2, {{QStringLiteral("client new"), QStringLiteral("zzz"), QVariant(), QVariant(),
+                             qlonglong(99)}});
+        const QStringList after = sortedTexts(1);
+        EXPECT_TRUE(after.contains(QStringLiteral("0")) && after.contains(QStringLiteral("zzz")));
+        EXPECT_FALSE(after.contains(texts[0]) || after.contains(texts[1]));
+        EXPECT_EQ(listed(1), after) << texts.join(' ').toStdString();
+    }
+}
+
+// The cheaper keys order texts exactly as the collator does, or are not given: in a collation
+// that joins letters (Czech "ch") or ranks them otherwise (Lithuanian "y", Danish "aa") too.
+TEST(PlainTextKeys, OrderAsTheCollatorOrNotAtAll) {
+    const QStringList texts{"", "a", "A", "b", "ab", "aB", "a-b", "a_b", "a b", "a.b", "{a}", "(a)", "0", "9",
+                            "10", "ch", "h", "i", "y", "k", "aa", "z", "d", "cz", "c", "x-1", "X_1", "/", ":"};
+    for (const char *name : {"en_US", "ro_RO", "de_DE", "cs_CZ", "lt_LT", "da_DK", "sv_SE", "C"}) {
+        QCollator collator{QLocale(QString::fromLatin1(name))};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const wik::grid::PlainTextKeys keys(collator);
+        for (const QString &a : texts)
+            for (const QString &b : texts) {
+                std::string ka, kb;
+                if (!keys.append(a, ka) || !keys.append(b, kb))
+                    continue;
+                const int byKey = ka < kb ? -1 : ka > kb ? 1 : 0;
+                const int c = collator.compare(a, b);
+                EXPECT_EQ(byKey, c < 0 ? -1 : c > 0 ? 1 : 0)
+                    << name << ": " << a.toStdString() << " / " << b.toStdString();
+            }
+        std::string none;
+        EXPECT_FALSE(keys.append(QStringLiteral("Iași"), none)) << name;
+        EXPECT_FALSE(keys.append(QStringLiteral("a\tb"), none)) << name;
+        EXPECT_TRUE(none.empty()) << name;
+    }
+    // In the grid's usual collations the keys are given.
+    QCollator english{QLocale(QLocale::English, QLocale::UnitedStates)};
+    english.setCaseSensitivity(Qt::CaseInsensitive);
+    std::string key;
+    EXPECT_TRUE(wik::grid::PlainTextKeys(english).append(QStringLiteral("{3F2A-b9}"), key));
 }
 
 TEST_F(FilterDropDowns, IsBuiltWhenOpenedAndGoesWhenClosed) {
