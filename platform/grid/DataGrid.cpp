@@ -437,8 +437,9 @@ void DataGrid::updateGroupingViews() {
     header_->setSortColumns(model_->groupColumns() + model_->sortColumns());
 }
 
-void DataGrid::syncView() {
-    const QScopedValueRollback<bool> guard(syncing_, true);
+// The table row that shows the focus: the current group's row, or the focused data row's (its
+// own or its collapsed group's); -1 when the focused row does not pass the filter.
+int DataGrid::focusedViewRow() {
     int row = -1;
     if (currentGroup_ >= 0 && currentGroup_ < model_->groupCount())
         row = model_->groupRow(currentGroup_);
@@ -446,13 +447,35 @@ void DataGrid::syncView() {
         currentGroup_ = -1;
         row = model_->rowShowing(focused_);
     }
+    return row;
+}
+
+// The column the current cell stands in: the operator's, else the leftmost one shown.
+int DataGrid::currentCellColumn() const {
+    if (currentColumn_ >= 0 && currentColumn_ < model_->columnCount())
+        return currentColumn_;
+    return std::max(0, header_->logicalIndexAt(0));
+}
+
+// The indicator and the navigator follow the table row that shows the focus.
+void DataGrid::markRow(int row) {
+    const int wasMarked = indicator_->markedRow();
+    indicator_->setMarkedRow(row);
+    const int p = model_->filteredPosition(focused_);
+    navigator_->setPosition(p >= 0 ? p + 1 : 0, model_->filteredCount());
+    // Only the rows whose look the move changed repaint (the one marked before and the one
+    // marked now); a walk over a long list moves the mark once per row.
+    repaintRows(view_, wasMarked, row);
+}
+
+void DataGrid::syncView() {
+    const QScopedValueRollback<bool> guard(syncing_, true);
+    const int row = focusedViewRow();
     QItemSelectionModel *selection = view_->selectionModel();
     if (row < 0 || model_->columnCount() == 0) {
         selection->clear();
     } else {
-        int column = currentColumn_;
-        if (column < 0 || column >= model_->columnCount())
-            column = std::max(0, header_->logicalIndexAt(0));
+        const int column = currentCellColumn();
         const QModelIndex index = model_->index(row, column);
         // Bring the row into view without scrolling sideways away from the columns being read.
         QScrollBar *sideways = view_->horizontalScrollBar();
@@ -461,13 +484,7 @@ void DataGrid::syncView() {
         view_->scrollTo(index);
         sideways->setValue(keep);
     }
-    const int wasMarked = indicator_->markedRow();
-    indicator_->setMarkedRow(row);
-    const int p = model_->filteredPosition(focused_);
-    navigator_->setPosition(p >= 0 ? p + 1 : 0, model_->filteredCount());
-    // Only the rows whose look the move changed repaint (the one marked before and the one
-    // marked now); a walk over a long list moves the mark once per row.
-    repaintRows(view_, wasMarked, row);
+    markRow(row);
 }
 
 void DataGrid::onViewCurrentChanged(const QModelIndex &current) {
@@ -516,32 +533,18 @@ void DataGrid::onSourceRowsChanged() {
 // position stay, unless the focused row itself has to become the current one again.
 void DataGrid::syncMarks() {
     const QScopedValueRollback<bool> guard(syncing_, true);
-    int row = -1;
-    if (currentGroup_ >= 0 && currentGroup_ < model_->groupCount())
-        row = model_->groupRow(currentGroup_);
-    if (row < 0) {
-        currentGroup_ = -1;
-        row = model_->rowShowing(focused_);
-    }
+    const int row = focusedViewRow();
     QItemSelectionModel *selection = view_->selectionModel();
     if (row < 0) {
         // The focused row left the filter: it stays focused, unmarked; the other selected rows stay.
         if (selection->currentIndex().isValid())
             selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     } else if (selection->currentIndex().row() != row && model_->columnCount() > 0) {
-        int column = currentColumn_;
-        if (column < 0 || column >= model_->columnCount())
-            column = std::max(0, header_->logicalIndexAt(0));
+        const int column = currentCellColumn();
         selection->setCurrentIndex(model_->index(row, column),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    const int wasMarked = indicator_->markedRow();
-    indicator_->setMarkedRow(row);
-    const int p = model_->filteredPosition(focused_);
-    navigator_->setPosition(p >= 0 ? p + 1 : 0, model_->filteredCount());
-    // Only the rows whose look the move changed repaint (the one marked before and the one
-    // marked now); a walk over a long list moves the mark once per row.
-    repaintRows(view_, wasMarked, row);
+    markRow(row);
 }
 
 void DataGrid::onSourceRowsReset() {

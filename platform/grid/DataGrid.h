@@ -129,6 +129,9 @@ private:
     void moveToPosition(int position);
     int pageRows() const;
     void syncView();
+    int focusedViewRow();
+    int currentCellColumn() const;
+    void markRow(int row);
     void updateGroupingViews();
     void afterFilterChange();
     void showFilterState();
