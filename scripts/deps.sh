@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the demo need; quiet when all are there.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   qt6-base-dev libgl1-mesa-dev
   libpq-dev libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
   googletest libgtest-dev libbenchmark-dev

@@ -84,7 +84,7 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 
 echo "Configuring the Release build in $build (catalog $host:$port, user $user)..."
 cmake -S "$root" -B "$build" -G Ninja -C "$settings" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX=/usr -DWIK_BUILD_TESTS=OFF -DWIK_BUILD_BENCH=OFF >/dev/null
+  -DCMAKE_INSTALL_PREFIX=/usr -DWIK_BUILD_TESTS=OFF -DWIK_BUILD_BENCH=OFF -DWIK_USE_CCACHE=OFF >/dev/null
 rm -f "$settings"
 cmake --build "$build" -j 2 --target wImportKalvoro wik_package_changelog
 
