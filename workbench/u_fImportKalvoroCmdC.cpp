@@ -309,13 +309,6 @@ QString TfImportKalvoroCmdC::currentOrderId() const {
     return dsLogKalvoro->FieldByName(QStringLiteral("id_cmd_c")).AsString();
 }
 
-int TfImportKalvoroCmdC::rowOfOrder(const QString &id) const {
-    for (int row = 0; row < dsLogKalvoro->RecordCount(); ++row)
-        if (dsLogKalvoro->displayText(row, fIdCmdC) == id)
-            return row;
-    throw OrderNotListed(id);
-}
-
 void TfImportKalvoroCmdC::refreshKeeping(const QString &id) {
     dsLogKalvoro->Refresh();
     if (dsLogKalvoro->RecordCount() == 0 || currentOrderId() != id)
@@ -458,27 +451,50 @@ void TfImportKalvoroCmdC::ButtonImportToateCmdClick() {
         dsLogKalvoro->Refresh();
     }
     cxGrid1->GotoFirst();
-    const int count = cxGrid1->FilteredRecordCount();
+    // The orders to visit are fixed here, by key, in the grid's order. An import writes columns
+    // the operator may sort, group or filter by, so its row may move anywhere in the grid or
+    // leave the filter; stepping from its new place would pass over orders and take others twice.
+    const std::vector<ShownOrder> orders = shownOrders();
+    const int count = int(orders.size());
     for (int i = 0; i < count && !stopRequested_; ++i) {
         LabelProgresImport->setText(QStringLiteral("Import %1 / %2").arg(i + 1).arg(count));
+        // An order the last re-read no longer lists is passed over.
+        const int row = listedRowOf(orders[std::size_t(i)]);
+        if (row < 0)
+            continue;
+        // Also where the operator clicked another row while the last order was imported.
+        dsouLogKalvoro->setCurrentRow(row);
+        // An order imported meanwhile (here or on another workstation) is not imported again.
         if (dsLogKalvoro->FieldByName(QStringLiteral("data_doc_zelto")).IsNull()) {
-            const QString id = currentOrderId();
             ButtonImportCmdClick();
             wik::Application::processMessages();
-            // The operator may have clicked another row meanwhile: the walk goes on from the
-            // order it imported.
-            if (currentOrderId() != id) {
-                dsouLogKalvoro->setCurrentRow(rowOfOrder(id));
-            }
         }
-        // Orders that left the list since the count was taken leave fewer rows to visit: past
-        // the last row the walk ends, rather than take the last row again.
-        if (!cxGrid1->GotoNext())
-            break;
     }
     walkEnds.dismiss();
     setWalkRunning(false);
     wik::Application::showInformation(QStringLiteral("Sfarsit import comenzi."));
+}
+
+std::vector<TfImportKalvoroCmdC::ShownOrder> TfImportKalvoroCmdC::shownOrders() const {
+    const auto *grid = cxGrid1->viewModel();
+    std::vector<ShownOrder> orders;
+    orders.reserve(std::size_t(grid->filteredCount()));
+    for (int p = 0; p < grid->filteredCount(); ++p) {
+        const int row = grid->filteredSourceRow(p);
+        orders.push_back({dsLogKalvoro->displayText(row, fIdCmdC), row});
+    }
+    return orders;
+}
+
+int TfImportKalvoroCmdC::listedRowOf(const ShownOrder &order) const {
+    // A re-read keeps the list's own order, so the order is usually where it was.
+    const int rows = dsLogKalvoro->RecordCount();
+    if (order.row < rows && dsLogKalvoro->displayText(order.row, fIdCmdC) == order.id)
+        return order.row;
+    for (int row = 0; row < rows; ++row)
+        if (dsLogKalvoro->displayText(row, fIdCmdC) == order.id)
+            return row;
+    return -1;
 }
 
 void TfImportKalvoroCmdC::ButtonVeziJsonClick() {

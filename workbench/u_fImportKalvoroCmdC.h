@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QWidget>
 
+#include <vector>
+
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -81,12 +83,20 @@ protected:
 
 private:
     QString currentOrderId() const;
-    int rowOfOrder(const QString &id) const; // raises OrderNotListed when it is not listed
     // Writes "<step><message>" into the current row's err_la_import.
     void storeFailure(const char *step, const std::exception &e);
     // Re-reads the list; the order `id` must still be listed, and is current afterwards.
     void refreshKeeping(const QString &id);
     void setWalkRunning(bool running);
+    // An order the grid shows: its id as listed (braced) and its row in the data set then.
+    struct ShownOrder {
+        QString id;
+        int row;
+    };
+    // The data rows that pass the grid's filter, in the grid's order, collapsed groups included.
+    std::vector<ShownOrder> shownOrders() const;
+    // The order's row in the list as last read; -1 when it is no longer listed.
+    int listedRowOf(const ShownOrder &order) const;
 
     bool walkRunning_ = false;
     bool stopRequested_ = false;

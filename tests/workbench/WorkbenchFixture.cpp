@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace wbtest {
 
@@ -29,16 +30,27 @@ void Workbench::SetUpTestSuite() {
     if (!testdb::available())
         return;
     db = new testdb::CompanyDb("workbench", serverPort);
-    // Every call of the import's server function is counted, also the ones it refuses (a
-    // sequence keeps its count when the statement fails); the work is the demo ERP's own.
+    // Every call of the import's server function is counted and logged with its order, also
+    // the ones it refuses: the count is a sequence and the log is written through a connection
+    // of its own, since a refusal undoes everything its statement did. The work is the demo
+    // ERP's own.
+    const std::string logConnection = "host=" + testdb::host() + " port=" + std::to_string(db->port()) +
+                                      " dbname=" + db->name() + " user=" + std::getenv("WIK_TEST_PGSUPERUSER");
     db->exec(R"sql(
+        CREATE EXTENSION dblink;
         CREATE SEQUENCE test_cmd_c_ins_calls;
+        CREATE TABLE test_cmd_c_ins_call (n bigint PRIMARY KEY, id_cmd_c uuid);
         ALTER FUNCTION o_kalvoro_cmd_c_ins(uuid, text) RENAME TO demo_o_kalvoro_cmd_c_ins;
         CREATE FUNCTION o_kalvoro_cmd_c_ins(pidorder uuid, pemitent text)
         RETURNS TABLE (data_doc date, tip_doc varchar, nr_doc varchar)
         LANGUAGE plpgsql SECURITY DEFINER SET search_path = public AS $$
         BEGIN
-            PERFORM nextval('test_cmd_c_ins_calls');
+            IF NOT coalesce('test_call_log' = ANY (dblink_get_connections()), false) THEN
+                PERFORM dblink_connect('test_call_log', )sql" +
+             sqlLiteral(logConnection) + R"sql();
+            END IF;
+            PERFORM dblink_exec('test_call_log', format(
+                'INSERT INTO test_cmd_c_ins_call VALUES (%s, %L)', nextval('test_cmd_c_ins_calls'), pidorder));
             RETURN QUERY SELECT * FROM demo_o_kalvoro_cmd_c_ins(pidorder, pemitent);
         END $$;
         GRANT EXECUTE ON FUNCTION o_kalvoro_cmd_c_ins(uuid, text) TO zelto;
@@ -54,6 +66,7 @@ void Workbench::SetUp() {
     REQUIRE_DB();
     db->exec("DELETE FROM demo_cmd_client_linie; DELETE FROM demo_cmd_client; DELETE FROM log_kalvoro; "
              "DELETE FROM demo_log_ins_apel; DELETE FROM demo_partener; DELETE FROM config_kalvoro; "
+             "DELETE FROM test_cmd_c_ins_call; "
              "SELECT setval('test_cmd_c_ins_calls', 1, false)");
     startup::createInstances();
     testdb::pointAt(*dmCon->conZelto, db->name(), db->port());
@@ -171,6 +184,13 @@ int Workbench::importCalls() {
     return std::stoi(db->scalar("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM test_cmd_c_ins_calls"));
 }
 
+std::vector<std::string> Workbench::importCallLog() {
+    std::vector<std::string> ids;
+    for (const auto &row : testdb::rows(db->name(), "SELECT id_cmd_c FROM test_cmd_c_ins_call ORDER BY n", db->port()))
+        ids.push_back(row[0]);
+    return ids;
+}
+
 std::vector<resttest::RecordedRequest> Workbench::requestsFor(const std::string &resource) const {
     std::vector<resttest::RecordedRequest> out;
     for (auto &r : service->requests())
@@ -213,7 +233,8 @@ void Workbench::expectReadOnly() const {
             EXPECT_FALSE(child->isVisible()) << column << " " << child->metaObject()->className();
         EXPECT_EQ(model->index(row, column).data().toString(), before) << column;
     }
-    if (ds->RecordCount() > 0) {
+    // Clicking another row (the current one hidden by the filter) makes that row current.
+    if (ds->RecordCount() > 0 && focused >= 0) {
         EXPECT_EQ(currentId(), current);
     }
 }

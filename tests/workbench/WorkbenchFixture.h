@@ -72,6 +72,8 @@ protected:
     static std::string stored(const std::string &id, const std::string &column);
     // Calls of o_kalvoro_cmd_c_ins since the set-up, failed ones included.
     static int importCalls();
+    // The orders of those calls (bare ids), in the order of the calls.
+    static std::vector<std::string> importCallLog();
     // The requests of the order service for a resource ("invoices/get", "invoices/set").
     std::vector<resttest::RecordedRequest> requestsFor(const std::string &resource) const;
 
