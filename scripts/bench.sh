@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds in release mode and runs one benchmark of bench/:
-#   ./scripts/bench.sh NAME        (json, list, grid, import, history, startup)
+#   ./scripts/bench.sh NAME        (json, list, grid, import, history, startup, day)
 # Its last line reads "NAME ratio=<x> memory_ratio=<y>" (some add further figures; startup prints
 # "startup ratio=<x> ms=<y>"). Benchmarks that need the database get a throw-away cluster of their
 # own; startup needs none and runs under Xvfb, the way the program meets a display.

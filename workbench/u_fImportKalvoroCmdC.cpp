@@ -481,7 +481,7 @@ std::vector<TfImportKalvoroCmdC::ShownOrder> TfImportKalvoroCmdC::shownOrders() 
     orders.reserve(std::size_t(grid->filteredCount()));
     for (int p = 0; p < grid->filteredCount(); ++p) {
         const int row = grid->filteredSourceRow(p);
-        orders.push_back({dsLogKalvoro->displayText(row, fIdCmdC), row});
+        orders.push_back({QUuid(dsLogKalvoro->displayText(row, fIdCmdC)), row});
     }
     return orders;
 }
@@ -489,10 +489,11 @@ std::vector<TfImportKalvoroCmdC::ShownOrder> TfImportKalvoroCmdC::shownOrders() 
 int TfImportKalvoroCmdC::listedRowOf(const ShownOrder &order) const {
     // A re-read keeps the list's own order, so the order is usually where it was.
     const int rows = dsLogKalvoro->RecordCount();
-    if (order.row < rows && dsLogKalvoro->displayText(order.row, fIdCmdC) == order.id)
+    const auto isTheOrder = [&](int row) { return QUuid(dsLogKalvoro->displayText(row, fIdCmdC)) == order.id; };
+    if (order.row < rows && isTheOrder(order.row))
         return order.row;
     for (int row = 0; row < rows; ++row)
-        if (dsLogKalvoro->displayText(row, fIdCmdC) == order.id)
+        if (isTheOrder(row))
             return row;
     return -1;
 }

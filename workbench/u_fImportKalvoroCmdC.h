@@ -5,6 +5,7 @@
 #include "Error.h"
 
 #include <QDateTime>
+#include <QUuid>
 #include <QWidget>
 
 #include <vector>
@@ -88,9 +89,10 @@ private:
     // Re-reads the list; the order `id` must still be listed, and is current afterwards.
     void refreshKeeping(const QString &id);
     void setWalkRunning(bool running);
-    // An order the grid shows: its id as listed (braced) and its row in the data set then.
+    // An order the grid shows: its id and its row in the data set then (a walk may take
+    // thousands, so the id is kept in its 16 bytes, not as text).
     struct ShownOrder {
-        QString id;
+        QUuid id;
         int row;
     };
     // The data rows that pass the grid's filter, in the grid's order, collapsed groups included.

@@ -157,8 +157,9 @@ TEST_F(Scaled, WorkbenchWindowAndItsGrid) {
     EXPECT_GE(navigator->height(), navigator->minimumSizeHint().height());
     EXPECT_GE(nav.top(), inGrid(grid->tableView()).bottom());
     for (QWidget *child : navigator->findChildren<QWidget *>())
-        if (child->isVisibleTo(navigator))
+        if (child->isVisibleTo(navigator)) {
             EXPECT_TRUE(navigator->rect().contains(child->geometry())) << child->objectName().toStdString();
+        }
     wik::grid::RowIndicator *indicator = grid->rowIndicator();
     const QRect ind = inGrid(indicator);
     EXPECT_TRUE(gridRect.contains(ind));

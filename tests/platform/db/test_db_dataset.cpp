@@ -491,8 +491,9 @@ TEST_F(DataSetTest, RefreshAppliesTheNewListAsItsDifference) {
         DataSetModel freshModel(&fresh);
         EXPECT_EQ(modelRows(model), modelRows(freshModel));
         EXPECT_FALSE(seen.seen.contains("reset")) << seen.seen.join(", ").toStdString();
-        if (c.checkSignals)
+        if (c.checkSignals) {
             EXPECT_EQ(seen.seen, c.expectedSignals) << seen.seen.join(", ").toStdString();
+        }
         // The same order stays current while it is listed, else the first row.
         int expectedCurrent = 0;
         for (int r = 0; r < fresh.RecordCount(); ++r)

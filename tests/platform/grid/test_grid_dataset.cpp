@@ -240,24 +240,30 @@ TEST_F(GridOverDataSet, ASaveOrARereadOfOneRowMovesOnlyThatRowAndKeepsTheOperato
                 s.remove(count);
             for (QString &s : statesBefore)
                 s.remove(count);
-            for (const QString &s : statesNow)
-                if (statesBefore.contains(s.chopped(2) + " +") || statesBefore.contains(s.chopped(2) + " -"))
+            for (const QString &s : statesNow) {
+                if (statesBefore.contains(s.chopped(2) + " +") || statesBefore.contains(s.chopped(2) + " -")) {
                     EXPECT_TRUE(statesBefore.contains(s)) << s.toStdString();
+                }
+            }
             EXPECT_EQ(currentClient(), current);
             EXPECT_EQ(clientAt(grid->focusedSourceRow()), current);
             const int focusedRow = view().rowShowing(grid->focusedSourceRow());
             EXPECT_EQ(grid->rowIndicator()->markedRow(), focusedRow);
-            if (focusedRow >= 0)
+            if (focusedRow >= 0) {
                 EXPECT_EQ(grid->tableView()->currentIndex().row(), focusedRow);
+            }
             // The view stays scrolled where it was, unless the current order itself went into a
             // closed group: then the view shows that group's row.
-            if (view().rowOfSourceRow(grid->focusedSourceRow()) >= 0)
+            if (view().rowOfSourceRow(grid->focusedSourceRow()) >= 0) {
                 EXPECT_EQ(scroll->value(), scrolled);
+            }
             // The other selected rows stay selected while they pass the filter.
             const QSet<QString> selectedNow = selectedClients();
-            for (const QString &client : selected)
-                if (view().rowOfSourceRow(sourceRowOfClient(client)) >= 0)
+            for (const QString &client : selected) {
+                if (view().rowOfSourceRow(sourceRowOfClient(client)) >= 0) {
                     EXPECT_TRUE(selectedNow.contains(client)) << client.toStdString();
+                }
+            }
         }
     }
 }

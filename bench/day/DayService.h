@@ -1,0 +1,56 @@
+#pragma once
+// The order service of an operator's day, on loopback: it answers retrievals with the orders the
+// day offers it and takes confirmations, and on a seeded share of its calls it fails instead: a
+// status 500, an answer held back past the client's time-out, or an answer cut off halfway. Every
+// request is logged with what it got.
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace day {
+
+enum class Fault { None, Status500, Hang, Cut };
+
+struct ServiceCall {
+    std::string resource; // "invoices/get" or "invoices/set"
+    std::string orderId;  // the confirmed order, bare
+    Fault fault = Fault::None;
+    std::int64_t wallUs = 0; // when the request arrived, microseconds of the system clock
+};
+
+class DayService {
+public:
+    DayService(std::uint32_t seed, double faultShare, std::chrono::milliseconds hang);
+    ~DayService();
+    DayService(const DayService &) = delete;
+    DayService &operator=(const DayService &) = delete;
+
+    int port() const { return port_; }
+    // The JSON array the next retrievals are answered with.
+    void offer(std::string orders);
+    std::vector<ServiceCall> calls() const;
+    int faults() const;
+
+private:
+    Fault draw();
+    void answer(Fault fault, httplib::Response &res, int status, const std::string &body);
+    void log(ServiceCall call);
+
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+    double faultShare_;
+    std::chrono::milliseconds hang_;
+    mutable std::mutex mutex_;
+    std::mt19937 rng_;
+    std::string offered_ = "[]";
+    std::vector<ServiceCall> calls_;
+};
+
+} // namespace day
