@@ -364,9 +364,11 @@ TEST_F(FilterDropDowns, TheButtonOfAFilteredColumnIsHighlighted) {
         return image.pixelColor(r.left() + 1, r.top() + 2);
     };
     const QColor plain = buttonPixel(1);
+    typeText(filterEditor(0), "a");
     open(1);
     click("Cluj");
     close();
+    ASSERT_EQ(grid->filterText(0), "a");
     EXPECT_EQ(buttonPixel(1), grid->gridPalette().filterBox);
     EXPECT_NE(buttonPixel(1), plain);
     EXPECT_EQ(buttonPixel(0), plain) << "a column filtered only by its filter row";
