@@ -31,6 +31,9 @@ protected:
         auto rows = model->rows;
         rows[3][1] = QString();
         rows[5][1] = QVariant();
+        // The two orders of 1 December placed at different times of the day: the date-time
+        // column's list and its filter go by the day.
+        rows[4][2] = at("2026-12-01T16:42:10");
         model->replaceRows(rows);
         tester = std::make_unique<QAbstractItemModelTester>(
             grid->viewModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
