@@ -1,5 +1,5 @@
 // Connections against the real servers: lazy opening, disconnected mode, TLS modes, failures
-// with libpq's message, and independence from the PG* environment.
+// with libpq's message, and independence from the PG* environment and the user's own libpq files.
 #include "DbTestSupport.h"
 
 #include "PgError.h"
