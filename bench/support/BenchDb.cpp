@@ -60,10 +60,11 @@ wik::db::PgConnHandle adminConnect(const Server &s, const std::string &db) {
 }
 
 wik::db::PgConnHandle toolConnect(const Server &s, const std::string &db) {
-    const char *keys[] = {"host", "port", "dbname", "user", "password", "sslmode", "client_encoding", "options",
+    const char *keys[] = {"host", "port", "dbname", "user", "password", "sslmode",
+                          "client_encoding", "options", nullptr};
+    const char *vals[] = {s.host.c_str(), s.port.c_str(), db.c_str(), "zelto", s.password.c_str(),
+                          "prefer", "UTF8", "-c DateStyle=ISO,YMD -c IntervalStyle=postgres",
                           nullptr};
-    const char *vals[] = {s.host.c_str(), s.port.c_str(), db.c_str(), "zelto", s.password.c_str(), "prefer", "UTF8",
-                          "-c DateStyle=ISO,YMD -c IntervalStyle=postgres", nullptr};
     wik::db::PgConnHandle c(PQconnectdbParams(keys, vals, 0));
     if (PQstatus(c.get()) != CONNECTION_OK)
         throw std::runtime_error(PQerrorMessage(c.get()));

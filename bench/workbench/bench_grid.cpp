@@ -145,8 +145,8 @@ int main() {
             const bool hadFailure = !ds->isNull(row, failureField);
             const int placeBefore = grid->viewModel()->filteredPosition(row);
             double paint = 0;
-            times.push_back(
-                postGridMs(row, hadFailure ? QString() : QStringLiteral("bench failure %1").arg(i), &paint));
+            times.push_back(postGridMs(
+                row, hadFailure ? QString() : QStringLiteral("bench failure %1").arg(i), &paint));
             if (paints)
                 paints->push_back(paint);
             if (ds->isNull(row, failureField) != hadFailure ||

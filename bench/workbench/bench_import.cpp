@@ -71,7 +71,8 @@ double floorMs(const bench::Server &s, const bench::CompanyDb &db, int servicePo
     auto ids = db.exec("SELECT id_cmd_c FROM log_kalvoro");
     // The walk's own connection: the tool's user, over TLS.
     wik::db::PgConnHandle con = bench::toolConnect(s, db.name());
-    std::printf("floor connection: user %s, %s\n", PQuser(con.get()), PQsslInUse(con.get()) ? "TLS" : "no TLS");
+    std::printf("floor connection: user %s, %s\n", PQuser(con.get()),
+                PQsslInUse(con.get()) ? "TLS" : "no TLS");
     wik::rest::RestClient client("http://127.0.0.1:" + std::to_string(servicePort) + "/api");
     wik::rest::RestResponse response;
     wik::rest::RestRequest request(client, response);

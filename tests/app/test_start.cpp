@@ -144,7 +144,8 @@ TEST(Start, AFailedCreationIsReportedAndEndsTheProgram) {
             << run.all();
         // The instance that failed was the last one begun.
         const QStringList begun = run.starting(QStringLiteral("before="));
-        EXPECT_TRUE(!begun.isEmpty() && begun.constLast().startsWith(QStringLiteral("before=") + QString::fromLatin1(instance)))
+        EXPECT_TRUE(!begun.isEmpty() && begun.constLast().startsWith(QStringLiteral("before=") +
+                                                                     QString::fromLatin1(instance)))
             << run.all();
         EXPECT_TRUE(run.starting(QStringLiteral("title=")).isEmpty()) << "the menu was never shown\n" << run.all();
     }

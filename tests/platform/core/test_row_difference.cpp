@@ -41,16 +41,19 @@ public:
     }
 
     void beginRemove(int first, int last) override {
-        ASSERT_TRUE(0 <= first && first <= last && last < int(rows.size())) << first << ".." << last;
+        ASSERT_TRUE(0 <= first && first <= last && last < int(rows.size()))
+            << first << ".." << last;
         rows.erase(rows.begin() + first, rows.begin() + last + 1);
         ++removes;
     }
     void endRemove() override { agree("remove"); }
     void beginMove(int first, int last, int destination) override {
-        ASSERT_TRUE(0 <= first && first <= last && last < int(rows.size())) << first << ".." << last;
+        ASSERT_TRUE(0 <= first && first <= last && last < int(rows.size()))
+            << first << ".." << last;
         ASSERT_TRUE(0 <= destination && destination <= int(rows.size())) << destination;
         // Qt's rule: a move onto its own place is no move.
-        ASSERT_FALSE(destination >= first && destination <= last + 1) << first << ".." << last << " to " << destination;
+        ASSERT_FALSE(destination >= first && destination <= last + 1)
+            << first << ".." << last << " to " << destination;
         std::vector<std::string> carried(rows.begin() + first, rows.begin() + last + 1);
         rows.erase(rows.begin() + first, rows.begin() + last + 1);
         const int at = destination > last ? destination - int(carried.size()) : destination;
@@ -59,7 +62,8 @@ public:
     }
     void endMove() override { agree("move"); }
     void beginInsert(int first, int last) override {
-        ASSERT_TRUE(0 <= first && first <= last && first <= int(rows.size())) << first << ".." << last;
+        ASSERT_TRUE(0 <= first && first <= last && first <= int(rows.size()))
+            << first << ".." << last;
         std::vector<std::string> coming;
         for (int n = first; n <= last; ++n)
             coming.push_back("n" + std::to_string(n));
@@ -86,8 +90,9 @@ public:
     std::vector<std::string> expected() const {
         std::vector<std::string> out;
         for (int n = 0; n < int(oldOfNew_.size()); ++n)
-            out.push_back(oldOfNew_[std::size_t(n)] >= 0 ? "o" + std::to_string(oldOfNew_[std::size_t(n)])
-                                                         : "n" + std::to_string(n));
+            out.push_back(oldOfNew_[std::size_t(n)] >= 0
+                              ? "o" + std::to_string(oldOfNew_[std::size_t(n)])
+                              : "n" + std::to_string(n));
         return out;
     }
 
@@ -142,8 +147,8 @@ TEST(RowDifference, StepsTurnTheOldListIntoTheNew) {
     };
     for (const Case &c : cases) {
         for (const int moveLimit : {32, 0}) { // single moves, then the same as one new order
-            SCOPED_TRACE(std::string(c.name) + (moveLimit ? "" : ", as one new order") + ": " + c.before + " -> " +
-                         c.after);
+            SCOPED_TRACE(std::string(c.name) + (moveLimit ? "" : ", as one new order") + ": " +
+                         c.before + " -> " + c.after);
             const std::vector<int> map = oldOfNew(c.before, c.after);
             RowDifference d(int(c.before.size()), map);
             Player view(d, int(c.before.size()), map);

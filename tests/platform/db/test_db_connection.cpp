@@ -202,9 +202,11 @@ TEST_F(ConnectionTest, TlsModes) {
 // other variable.
 TEST(PgEnvironment, TheStartRemovesEveryPgVariableAndNoOther) {
     const char *const pg[] = {
-        "PGPASSWORD", "PGPASSFILE", "PGSSLMODE", "PGSSLROOTCERT", "PGOPTIONS", "PGDATESTYLE", "PGTZ",
-        "PGSERVICE", "PGSERVICEFILE", "PGHOST", "PGHOSTADDR", "PGPORT", "PGDATABASE", "PGUSER", "PGAPPNAME",
-        "PGTARGETSESSIONATTRS", "PGGSSENCMODE", "PGCLIENTENCODING", "PGSYSCONFDIR", "PG_SOMETHING_NEW",
+        "PGPASSWORD",    "PGPASSFILE",       "PGSSLMODE",    "PGSSLROOTCERT",
+        "PGOPTIONS",     "PGDATESTYLE",      "PGTZ",         "PGSERVICE",
+        "PGSERVICEFILE", "PGHOST",           "PGHOSTADDR",   "PGPORT",
+        "PGDATABASE",    "PGUSER",           "PGAPPNAME",    "PGTARGETSESSIONATTRS",
+        "PGGSSENCMODE",  "PGCLIENTENCODING", "PGSYSCONFDIR", "PG_SOMETHING_NEW",
     };
     ScopedEnvironment env;
     for (const char *name : pg)
@@ -227,7 +229,8 @@ TEST(PgEnvironment, TheStartRemovesEveryPgVariableAndNoOther) {
 TEST_F(ConnectionTest, NothingOutsideItsSettingsSteersTheConnection) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const auto write = [](const QString &path, const std::string &text, QFileDevice::Permissions permissions) {
+    const auto write = [](const QString &path, const std::string &text,
+                          QFileDevice::Permissions permissions) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
         f.write(text.data(), qint64(text.size()));
@@ -246,8 +249,9 @@ TEST_F(ConnectionTest, NothingOutsideItsSettingsSteersTheConnection) {
         PgQuery q;
         q.setConnection(c.get());
         q.setSql("select current_setting('DateStyle') as ds, current_setting('search_path') as sp, "
-                 "current_setting('client_encoding') as enc, current_setting('application_name') as app, "
-                 "current_database()::text as db, current_user::text as usr, ssl::text as ssl "
+                 "current_setting('client_encoding') as enc, "
+                 "current_setting('application_name') as app, current_database()::text as db, "
+                 "current_user::text as usr, ssl::text as ssl "
                  "from pg_stat_ssl where pid = pg_backend_pid()");
         ASSERT_NO_THROW(q.Open());
         EXPECT_EQ(q.FieldByName("ds").AsString(), "ISO, YMD");

@@ -129,8 +129,10 @@ TEST_F(GridUpdates, SourceRowChangesKeepTheOperatorsViewAndEndAsATableBuiltAfres
             ASSERT_GE(dataRows.size(), 2);
             const int focusedAt = view().isGroupRow(lastRow) ? dataRows.first() : lastRow;
             grid->setFocusedSourceRow(view().sourceRowAt(focusedAt));
-            const int alsoSelected = dataRows.first() != focusedAt ? dataRows.first() : dataRows.at(1);
-            selection->select(view().index(alsoSelected, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            const int alsoSelected =
+                dataRows.first() != focusedAt ? dataRows.first() : dataRows.at(1);
+            selection->select(view().index(alsoSelected, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
             QScrollBar *scroll = grid->tableView()->verticalScrollBar();
             scroll->setValue(scroll->maximum());
             const int scrolled = scroll->value();
@@ -166,10 +168,11 @@ TEST_F(GridUpdates, SourceRowChangesKeepTheOperatorsViewAndEndAsATableBuiltAfres
             const QSet<int> selectedAfter = selectedSourceRows(view(), *selection);
             for (int r : stillThere)
                 if (view().rowOfSourceRow(r) >= 0)
-                    EXPECT_TRUE(selectedAfter.contains(r)) << model->rows[r][0].toString().toStdString();
+                    EXPECT_TRUE(selectedAfter.contains(r))
+                        << model->rows[r][0].toString().toStdString();
             for (int r : selectedAfter)
-                EXPECT_TRUE(stillThere.contains(r)) << model->rows[r][0].toString().toStdString()
-                                                    << " joined the selection";
+                EXPECT_TRUE(stillThere.contains(r))
+                    << model->rows[r][0].toString().toStdString() << " joined the selection";
             // The focused row is followed while it exists, and marked where it now stands; the
             // table stays scrolled where it was (where the focused row went, the view moves to
             // the row that took its place).
