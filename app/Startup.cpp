@@ -85,6 +85,8 @@ int run(int argc, char **argv) {
     wik::Application app(argc, argv);
     if (!createInstancesOrReport())
         return EXIT_FAILURE;
+    if (probes().created)
+        probes().created();
     fMenuImportKalvoro->show();
     if (probes().shown)
         probes().shown();

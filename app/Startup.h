@@ -26,10 +26,12 @@ int run(int argc, char **argv);
 
 // What a test program started like the real one watches: `beforeCreate` is called with each
 // instance's name just before it is created (and may raise, as a failing constructor would);
-// `shown` once the menu window is shown, before the event loop runs.
+// `shown` once the menu window is shown, before the event loop runs; `created` once all six
+// instances exist, before the menu window is shown.
 struct Probes {
     std::function<void(const char *instance)> beforeCreate;
     std::function<void()> shown;
+    std::function<void()> created = {};
 };
 void setProbes(Probes probes);
 

@@ -174,7 +174,8 @@ int main() {
                     "six instances made and the menu window shown %.1f (%.1f), first paint over %.1f\n",
                     columns[6].size(), median(columns[0]), median(columns[3]), median(columns[1]),
                     median(columns[4]), median(columns[2]), median(columns[5]), median(columns[6]));
-        std::printf("cpu ms per instance (last run):%s\n", instances.c_str());
+        std::printf("cpu ms per instance, then of the menu window's show() (last run):%s\n",
+                    instances.c_str());
     }
     const bool sound = last.facts.find("instances=6 visible=fMenuImportKalvoro ") == 0 &&
                        last.facts.find("catalog_connected=no") != std::string::npos &&

@@ -59,6 +59,18 @@ wik::db::PgConnHandle adminConnect(const Server &s, const std::string &db) {
     return c;
 }
 
+wik::db::PgConnHandle toolConnect(const Server &s, const std::string &db) {
+    const char *keys[] = {"host", "port", "dbname", "user", "password", "sslmode",
+                          "client_encoding", "options", nullptr};
+    const char *vals[] = {s.host.c_str(), s.port.c_str(), db.c_str(), "zelto", s.password.c_str(),
+                          "prefer", "UTF8", "-c DateStyle=ISO,YMD -c IntervalStyle=postgres",
+                          nullptr};
+    wik::db::PgConnHandle c(PQconnectdbParams(keys, vals, 0));
+    if (PQstatus(c.get()) != CONNECTION_OK)
+        throw std::runtime_error(PQerrorMessage(c.get()));
+    return c;
+}
+
 void pointAt(wik::db::PgConnection &c, const Server &s, const std::string &db) {
     c.setServer(QString::fromStdString(s.host));
     c.setPort(std::stoi(s.port));

@@ -19,7 +19,12 @@ struct Server {
     std::string host, port, superuser, password;
 };
 
+// The set-up role, without TLS: for making and filling the benchmark's databases.
 wik::db::PgConnHandle adminConnect(const Server &s, const std::string &db);
+// Bare libpq opened as the program opens its company connection (pointAt): the tool's database
+// user with its password, TLS when the server offers it, the same session settings. For the
+// floors, so that they talk to the server the way the work they stand for does.
+wik::db::PgConnHandle toolConnect(const Server &s, const std::string &db);
 // Points a connection of the data access layer at `db` as the tool's database user.
 void pointAt(wik::db::PgConnection &c, const Server &s, const std::string &db);
 wik::db::PgResultHandle adminExec(PGconn *c, const std::string &sql);

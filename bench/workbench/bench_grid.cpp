@@ -12,6 +12,7 @@
 #include "DataGrid.h"
 #include "FilterDropDown.h"
 #include "FilterHeader.h"
+#include "GridViewModel.h"
 #include "PgQuery.h"
 #include "WorkbenchRun.h"
 #include "u_fImportKalvoroCmdC.h"
@@ -127,24 +128,44 @@ int main() {
     paintGrid();
     wik::db::PgQuery *ds = fImportKalvoroCmdC->dsLogKalvoro;
     ds->setReadOnly(false);
-    std::vector<double> posts, paints;
-    const int rows = ds->RecordCount();
-    for (int i = 0; i < 9; ++i) {
-        double paint = 0;
-        posts.push_back(postGridMs((i * 7919 + 13) % rows, i % 2 ? QString() : QStringLiteral("bench failure"), &paint));
-        paints.push_back(paint);
-    }
     auto *grid = fImportKalvoroCmdC->cxGrid1;
-    grid->setSortColumns({{5, Qt::AscendingOrder}}); // by the failure text: a save moves its row
+    const int rows = ds->RecordCount();
+    const int failureField = ds->fieldIndex(QStringLiteral("err_la_import"));
+    // Every save changes its row: a row without a failure text gets one, and the next save takes
+    // it away again. Sorted by that text, each save moves its row between the rows without a
+    // failure and those with one. A save that changed or moved nothing would make the median
+    // the cheapest save, so one is no figure.
+    int idle = 0;
+    const auto saves = [&](int stride, int offset, bool moving, std::vector<double> *paints) {
+        std::vector<double> times;
+        int row = 0;
+        for (int i = 0; i < 9; ++i) {
+            if (i % 2 == 0)
+                row = (i * stride + offset) % rows;
+            const bool hadFailure = !ds->isNull(row, failureField);
+            const int placeBefore = grid->viewModel()->filteredPosition(row);
+            double paint = 0;
+            times.push_back(postGridMs(
+                row, hadFailure ? QString() : QStringLiteral("bench failure %1").arg(i), &paint));
+            if (paints)
+                paints->push_back(paint);
+            if (ds->isNull(row, failureField) != hadFailure ||
+                (moving && grid->viewModel()->filteredPosition(row) == placeBefore))
+                ++idle;
+        }
+        return times;
+    };
+    std::vector<double> paints;
+    const std::vector<double> posts = saves(7919, 13, false, &paints);
+    grid->setSortColumns({{5, Qt::AscendingOrder}}); // by the failure text
     paintGrid();
-    std::vector<double> movingPosts;
-    for (int i = 0; i < 9; ++i) {
-        double paint = 0;
-        movingPosts.push_back(
-            postGridMs((i * 4099 + 7) % rows, i % 2 ? QString() : QStringLiteral("bench failure %1").arg(i), &paint));
-    }
+    const std::vector<double> movingPosts = saves(4099, 7, true, nullptr);
     grid->setSortColumns({});
     paintGrid();
+    if (idle > 0) {
+        std::printf("%d timed saves changed or moved nothing\n", idle);
+        return 1;
+    }
     const double postMs = median(posts);
     std::printf("grid work of one save: median %.3f ms (slowest %.3f), then its repaint %.1f ms; sorted by "
                 "the failure, the row moving: median %.3f ms\n",

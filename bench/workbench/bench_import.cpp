@@ -1,7 +1,8 @@
 // "Importa toate comenzile in ZELTO" over 1,000 listed orders against the demo functions and a
 // local order service, and, in the same run, the floor: 1,000 direct calls of the import function
 // plus 1,000 confirmation requests, each followed by the UPDATE that saves its outcome in the row
-// (the same statement texts and values the data set's Post sends, through bare libpq). Ends with
+// (the same statement texts and values the data set's Post sends, through bare libpq on a
+// connection opened as the walk's: the tool's user, over TLS). Ends with
 // "import ratio=<walk time / floor time> memory_ratio=<peak / result bytes>
 // mandated_ratio=<walk time / (floor time + the listing's server time)>": each imported order
 // re-reads the listing twice (the import and the confirmation judge the row as the database
@@ -68,7 +69,10 @@ void resetImports(const bench::CompanyDb &db) {
 // of data_feedback and err_la_import), the saves with the data set's own statement texts.
 double floorMs(const bench::Server &s, const bench::CompanyDb &db, int servicePort) {
     auto ids = db.exec("SELECT id_cmd_c FROM log_kalvoro");
-    wik::db::PgConnHandle con = bench::adminConnect(s, db.name());
+    // The walk's own connection: the tool's user, over TLS.
+    wik::db::PgConnHandle con = bench::toolConnect(s, db.name());
+    std::printf("floor connection: user %s, %s\n", PQuser(con.get()),
+                PQsslInUse(con.get()) ? "TLS" : "no TLS");
     wik::rest::RestClient client("http://127.0.0.1:" + std::to_string(servicePort) + "/api");
     wik::rest::RestResponse response;
     wik::rest::RestRequest request(client, response);
@@ -113,12 +117,7 @@ double floorMs(const bench::Server &s, const bench::CompanyDb &db, int servicePo
 // server offers it, as this one does), best of `runs`.
 double listingMs(const bench::Server &s, const bench::CompanyDb &db, const QByteArray &sql,
                  const std::vector<wik::db::WireValue> &values, int runs) {
-    const char *keys[] = {"host", "port", "dbname", "user", "password", "sslmode", nullptr};
-    const char *vals[] = {s.host.c_str(), s.port.c_str(), db.name().c_str(), "zelto", s.password.c_str(),
-                          "prefer", nullptr};
-    wik::db::PgConnHandle con(PQconnectdbParams(keys, vals, 0));
-    if (PQstatus(con.get()) != CONNECTION_OK)
-        throw std::runtime_error(PQerrorMessage(con.get()));
+    wik::db::PgConnHandle con = bench::toolConnect(s, db.name());
     std::vector<const char *> texts;
     std::vector<Oid> types;
     for (const auto &v : values) {

@@ -142,7 +142,10 @@ TEST(Start, AFailedCreationIsReportedAndEndsTheProgram) {
         EXPECT_EQ(run.starting(QStringLiteral("error")),
                   QStringList{QStringLiteral("error caption=wimportkalvoro text=Creare esuata: %1.").arg(QString::fromLatin1(instance))})
             << run.all();
-        EXPECT_TRUE(run.starting(QStringLiteral("before=")).constLast().startsWith(QStringLiteral("before=") + QString::fromLatin1(instance)))
+        // The instance that failed was the last one begun.
+        const QStringList begun = run.starting(QStringLiteral("before="));
+        EXPECT_TRUE(!begun.isEmpty() && begun.constLast().startsWith(QStringLiteral("before=") +
+                                                                     QString::fromLatin1(instance)))
             << run.all();
         EXPECT_TRUE(run.starting(QStringLiteral("title=")).isEmpty()) << "the menu was never shown\n" << run.all();
     }

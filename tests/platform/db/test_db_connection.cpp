@@ -1,5 +1,5 @@
 // Connections against the real servers: lazy opening, disconnected mode, TLS modes, failures
-// with libpq's message, and independence from the PG* environment.
+// with libpq's message, and independence from the PG* environment and the user's own libpq files.
 #include "DbTestSupport.h"
 
 #include "PgError.h"
@@ -8,10 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cstdlib>
-#include <fstream>
+#include <map>
+#include <optional>
 #include <thread>
-#include <unistd.h>
 
 using namespace wik::db;
 
@@ -34,6 +38,46 @@ std::string sslOf(PgConnection &c) {
     q.Open();
     return q.FieldByName("ssl").AsString().toStdString();
 }
+
+// Variables set for a test and put back as they were when it ends, whatever happens.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment() = default;
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+    ~ScopedEnvironment() {
+        for (const auto &[name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+    void set(const std::string &name, const std::string &value) {
+        if (!saved_.count(name)) {
+            const char *was = getenv(name.c_str());
+            saved_[name] = was ? std::optional<std::string>(was) : std::nullopt;
+        }
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+// A certificate authority of its own, which signed nothing the test servers use.
+const std::string unrelatedCa = R"(-----BEGIN CERTIFICATE-----
+MIIBjjCCATWgAwIBAgIUR6F7EkjdRZ1Fj1BqyUpDq25zmEswCgYIKoZIzj0EAwIw
+HDEaMBgGA1UEAwwRVW5yZWxhdGVkIHRlc3QgQ0EwIBcNMjYxMjEyMjA1OTU1WhgP
+MjEyNjExMTgyMDU5NTVaMBwxGjAYBgNVBAMMEVVucmVsYXRlZCB0ZXN0IENBMFkw
+EwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAEuAh8ZJ6K6JduDKqhqFPfSfs3gdOqA2Gc
+Z3L23L3ZuT50+zmAalaHN4+80ckl38cXl6uBa1cSj5mAR9v6DU4yeqNTMFEwHQYD
+VR0OBBYEFFgM9CfpcLtcrJnr1ViYjZTaGmYHMB8GA1UdIwQYMBaAFFgM9CfpcLtc
+rJnr1ViYjZTaGmYHMA8GA1UdEwEB/wQFMAMBAf8wCgYIKoZIzj0EAwIDRwAwRAIg
+WcnpT+m1ZOowfqmDLUyoXdUK5uB3Gbs18cFtIIrL3F4CICChXHO6MK0E9l8OhNmi
+vfYBhbG/ofPgdaNXeaZ/k+X4
+-----END CERTIFICATE-----
+)";
 
 } // namespace
 
@@ -154,94 +198,118 @@ TEST_F(ConnectionTest, TlsModes) {
     }
 }
 
-TEST_F(ConnectionTest, ThePgEnvironmentChangesNothing) {
-    // A password file and a certificate that would be used if libpq looked at them.
-    const std::string dir = ::testing::TempDir();
-    const std::string passfile = dir + "/wik_pgpass";
+// The program's start removes every PG* variable, those libpq reads and any other, and no
+// other variable.
+TEST(PgEnvironment, TheStartRemovesEveryPgVariableAndNoOther) {
+    const char *const pg[] = {
+        "PGPASSWORD",    "PGPASSFILE",       "PGSSLMODE",    "PGSSLROOTCERT",
+        "PGOPTIONS",     "PGDATESTYLE",      "PGTZ",         "PGSERVICE",
+        "PGSERVICEFILE", "PGHOST",           "PGHOSTADDR",   "PGPORT",
+        "PGDATABASE",    "PGUSER",           "PGAPPNAME",    "PGTARGETSESSIONATTRS",
+        "PGGSSENCMODE",  "PGCLIENTENCODING", "PGSYSCONFDIR", "PG_SOMETHING_NEW",
+    };
+    ScopedEnvironment env;
+    for (const char *name : pg)
+        env.set(name, "hostile");
+    env.set("WIK_NOT_PG", "kept");
+    env.set("XPGHOST", "kept too");
+    wik::db::removePgEnvironment();
+    for (const char *name : pg)
+        EXPECT_EQ(getenv(name), nullptr) << name;
+    EXPECT_STREQ(getenv("WIK_NOT_PG"), "kept");
+    EXPECT_STREQ(getenv("XPGHOST"), "kept too");
+}
+
+// What libpq would take from outside the connection's settings, with nothing removed: a password
+// file and a CA certificate where libpq looks without being told ($HOME/.pgpass,
+// ~/.postgresql/root.crt), then the variables whose settings the connection gives itself. None
+// of them is used: the CA did not sign the server's certificate (a check against it would refuse
+// the server), and the password files hold the right password (used, they would let a
+// connection without a password in).
+TEST_F(ConnectionTest, NothingOutsideItsSettingsSteersTheConnection) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const auto write = [](const QString &path, const std::string &text,
+                          QFileDevice::Permissions permissions) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write(text.data(), qint64(text.size()));
+        f.setPermissions(permissions);
+    };
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const std::string rightPassword = "*:*:*:*:" + testdb::zeltoPassword() + "\n";
+    write(home.filePath(".pgpass"), rightPassword, ownerOnly);
+    ASSERT_TRUE(QDir(home.path()).mkdir(".postgresql"));
+    write(home.filePath(".postgresql/root.crt"), unrelatedCa, ownerOnly);
+    ScopedEnvironment env;
+    env.set("HOME", home.path().toStdString());
+
+    auto c = dbtest::zeltoConnection(db->name(), testdb::port(), SslMode::Require);
+    const auto expectSettingsKept = [&] {
+        PgQuery q;
+        q.setConnection(c.get());
+        q.setSql("select current_setting('DateStyle') as ds, current_setting('search_path') as sp, "
+                 "current_setting('client_encoding') as enc, "
+                 "current_setting('application_name') as app, current_database()::text as db, "
+                 "current_user::text as usr, ssl::text as ssl "
+                 "from pg_stat_ssl where pid = pg_backend_pid()");
+        ASSERT_NO_THROW(q.Open());
+        EXPECT_EQ(q.FieldByName("ds").AsString(), "ISO, YMD");
+        EXPECT_EQ(q.FieldByName("sp").AsString(), "\"$user\", public");
+        EXPECT_EQ(q.FieldByName("enc").AsString(), "UTF8");
+        EXPECT_NE(q.FieldByName("app").AsString(), "intruder");
+        EXPECT_EQ(q.FieldByName("db").AsString().toStdString(), db->name());
+        EXPECT_EQ(q.FieldByName("usr").AsString(), "zelto");
+        EXPECT_EQ(q.FieldByName("ssl").AsString(), "true");
+        c->Close();
+    };
+    const auto expectRefusedWithoutAPassword = [&] {
+        c->setPassword("");
+        try {
+            c->Open();
+            ADD_FAILURE() << "a password from a password file was used";
+        } catch (const PgError &e) {
+            EXPECT_NE(e.message().find("password"), std::string::npos) << e.message();
+        }
+        EXPECT_FALSE(c->Connected());
+        c->setPassword(QString::fromStdString(testdb::zeltoPassword()));
+    };
+
     {
-        std::ofstream f(passfile);
-        f << "*:*:*:*:" << testdb::zeltoPassword() << "\n";
+        SCOPED_TRACE("the files in the user's folder");
+        expectSettingsKept();
+        expectRefusedWithoutAPassword();
     }
-    chmod(passfile.c_str(), 0600);
-    const std::string bogusCa = dir + "/wik_bogus_ca.crt";
-    {
-        std::ofstream f(bogusCa);
-        f << "-----BEGIN CERTIFICATE-----\nMIIBnot-a-certificate\n-----END CERTIFICATE-----\n";
-    }
+
+    // The files again, named by the variables, with the variables for every other setting the
+    // connection gives itself; the ones it does not give (PGPASSWORD, PGSERVICE, PGTZ...) are
+    // the start's to remove.
+    write(home.filePath("named_pgpass"), rightPassword, ownerOnly);
+    write(home.filePath("named_ca.crt"), unrelatedCa, ownerOnly);
     const std::pair<const char *, std::string> hostile[] = {
-        {"PGPASSWORD", testdb::zeltoPassword()},
-        {"PGPASSFILE", passfile},
+        {"PGPASSFILE", home.filePath("named_pgpass").toStdString()},
+        {"PGSSLROOTCERT", home.filePath("named_ca.crt").toStdString()},
+        {"PGSSLCERT", home.filePath("named_ca.crt").toStdString()},
         {"PGSSLMODE", "disable"},
-        {"PGSSLROOTCERT", bogusCa},
         {"PGOPTIONS", "-c DateStyle=German -c search_path=nowhere"},
-        {"PGDATESTYLE", "SQL"},
-        {"PGTZ", "America/New_York"},
-        {"PGSERVICE", "no_such_service"},
-        {"PGSERVICEFILE", "/nonexistent/pg_service.conf"},
-        {"PGHOSTADDR", "10.255.255.1"},
+        {"PGCLIENTENCODING", "LATIN1"},
         {"PGDATABASE", "postgres"},
         {"PGUSER", "postgres"},
         {"PGAPPNAME", "intruder"},
         {"PGTARGETSESSIONATTRS", "read-only"},
         {"PGGSSENCMODE", "require"},
     };
-    // The variables as the program finds them when it starts, then removed as its start removes
-    // them (once, before the application object exists).
-    auto setHostile = [&] {
-        for (const auto &[name, value] : hostile)
-            setenv(name, value.c_str(), 1);
-        setenv("WIK_NOT_PG", "kept", 1);
-        wik::db::removePgEnvironment();
-        for (const auto &[name, value] : hostile)
-            EXPECT_EQ(getenv(name), nullptr) << name;
-        EXPECT_STREQ(getenv("WIK_NOT_PG"), "kept");
-        unsetenv("WIK_NOT_PG");
-    };
-    // whatever happens, the variables leave with the test
-    struct Unset {
-        decltype(hostile) &vars;
-        ~Unset() {
-            for (const auto &[name, value] : vars)
-                unsetenv(name);
-        }
-    } unset{hostile};
-
-    // Settings only: the TLS mode, the session settings and the database are the connection's.
-    setHostile();
-    auto c = dbtest::zeltoConnection(db->name(), testdb::port(), SslMode::Require);
-    PgQuery q;
-    q.setConnection(c.get());
-    q.setSql("select current_setting('DateStyle') as ds, current_setting('TimeZone') as tz, "
-             "current_setting('search_path') as sp, current_database()::text as db, "
-             "current_user::text as usr, ssl::text as ssl "
-             "from pg_stat_ssl where pid = pg_backend_pid()");
-    q.Open();
-    EXPECT_EQ(q.FieldByName("ds").AsString(), "ISO, YMD");
-    EXPECT_EQ(q.FieldByName("tz").AsString(), "UTC"); // the server's own setting
-    EXPECT_EQ(q.FieldByName("sp").AsString(), "\"$user\", public");
-    EXPECT_EQ(q.FieldByName("db").AsString().toStdString(), db->name());
-    EXPECT_EQ(q.FieldByName("usr").AsString(), "zelto");
-    EXPECT_EQ(q.FieldByName("ssl").AsString(), "true");
-    c->Close();
-
+    for (const auto &[name, value] : hostile)
+        env.set(name, value);
+    {
+        SCOPED_TRACE("the variables");
+        expectSettingsKept();
+        expectRefusedWithoutAPassword();
+    }
     // A connection leaves the environment alone: other threads (Qt's among them) may read it
     // while the sign-in connects.
-    setenv("PGAPPNAME", "set-after-the-start", 1);
-    c->Open();
-    EXPECT_STREQ(getenv("PGAPPNAME"), "set-after-the-start");
-    c->Close();
-    unsetenv("PGAPPNAME");
-
-    // Without a password of its own the connection is refused, although PGPASSWORD and the
-    // password file hold the right one.
-    setHostile();
-    c->setPassword("");
-    try {
-        c->Open();
-        FAIL() << "a password from the environment or a password file was used";
-    } catch (const PgError &e) {
-        EXPECT_NE(e.message().find("password"), std::string::npos) << e.message();
-    }
+    for (const auto &[name, value] : hostile)
+        EXPECT_STREQ(getenv(name), value.c_str()) << name;
 }
 
 // A session kept open (a connection not in disconnected mode, or one held over several

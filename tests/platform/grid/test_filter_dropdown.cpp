@@ -31,6 +31,9 @@ protected:
         auto rows = model->rows;
         rows[3][1] = QString();
         rows[5][1] = QVariant();
+        // The two orders of 1 December placed at different times of the day: the date-time
+        // column's list and its filter go by the day.
+        rows[4][2] = at("2026-12-01T16:42:10");
         model->replaceRows(rows);
         tester = std::make_unique<QAbstractItemModelTester>(
             grid->viewModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
@@ -364,9 +367,11 @@ TEST_F(FilterDropDowns, TheButtonOfAFilteredColumnIsHighlighted) {
         return image.pixelColor(r.left() + 1, r.top() + 2);
     };
     const QColor plain = buttonPixel(1);
+    typeText(filterEditor(0), "a");
     open(1);
     click("Cluj");
     close();
+    ASSERT_EQ(grid->filterText(0), "a");
     EXPECT_EQ(buttonPixel(1), grid->gridPalette().filterBox);
     EXPECT_NE(buttonPixel(1), plain);
     EXPECT_EQ(buttonPixel(0), plain) << "a column filtered only by its filter row";

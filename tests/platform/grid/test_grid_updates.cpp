@@ -54,6 +54,15 @@ Seen seen(const GridViewModel &m, const TypedModel &source, const QItemSelection
     return s;
 }
 
+// The source rows of the selected data rows.
+QSet<int> selectedSourceRows(const GridViewModel &m, const QItemSelectionModel &selection) {
+    QSet<int> rows;
+    for (const QModelIndex &i : selection.selectedRows())
+        if (const int r = m.sourceRowAt(i.row()); r >= 0)
+            rows.insert(r);
+    return rows;
+}
+
 class GridUpdates : public GridFixture {
 protected:
     void arrange(const ViewSetup &v) {
@@ -96,7 +105,11 @@ TEST_F(GridUpdates, SourceRowChangesKeepTheOperatorsViewAndEndAsATableBuiltAfres
                             {"Radu Ana", "Sibiu", null, QDate(2026, 12, 9), qlonglong(50)}});
          }},
         {"rows go", [](TypedModel &m) { m.removeAt(1, 2); }},
-        {"the last group empties", [](TypedModel &m) { m.removeAt(3, 3); }},
+        {"the first group empties", [](TypedModel &m) { m.removeAt(3, 3); }}, // Brașov
+        {"the last group, closed, empties", [](TypedModel &m) { // Iași
+             m.removeAt(4, 4);
+             m.removeAt(1, 1);
+         }},
         {"a row moves up", [](TypedModel &m) { m.moveTo(4, 4, 0); }},
         {"rows move down", [](TypedModel &m) { m.moveTo(0, 1, 5); }},
     };
@@ -109,25 +122,35 @@ TEST_F(GridUpdates, SourceRowChangesKeepTheOperatorsViewAndEndAsATableBuiltAfres
             // Two rows selected, the focused one among them; the table scrolled to its end.
             QItemSelectionModel *selection = grid->tableView()->selectionModel();
             const int lastRow = view().rowCount() - 1;
-            int firstData = 0;
-            while (firstData < lastRow && view().isGroupRow(firstData))
-                ++firstData;
-            grid->setFocusedSourceRow(view().sourceRowAt(lastRow) >= 0 ? view().sourceRowAt(lastRow)
-                                                                        : view().sourceRowAt(firstData));
-            selection->select(view().index(firstData, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            QList<int> dataRows;
+            for (int r = 0; r <= lastRow; ++r)
+                if (!view().isGroupRow(r))
+                    dataRows << r;
+            ASSERT_GE(dataRows.size(), 2);
+            const int focusedAt = view().isGroupRow(lastRow) ? dataRows.first() : lastRow;
+            grid->setFocusedSourceRow(view().sourceRowAt(focusedAt));
+            const int alsoSelected =
+                dataRows.first() != focusedAt ? dataRows.first() : dataRows.at(1);
+            selection->select(view().index(alsoSelected, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
             QScrollBar *scroll = grid->tableView()->verticalScrollBar();
             scroll->setValue(scroll->maximum());
             const int scrolled = scroll->value();
-            const Seen before = seen(view(), *model, selection);
+            const Seen before = seen(view(), *model, nullptr);
             const QString focused = focusedClient();
             ASSERT_FALSE(focused.isEmpty());
+            // The selected rows, followed through the edit by the source model itself.
+            QList<QPersistentModelIndex> selectedBefore;
+            for (int r : selectedSourceRows(view(), *selection))
+                selectedBefore << QPersistentModelIndex(model->index(r, 0));
+            ASSERT_EQ(selectedBefore.size(), 2);
 
             QSignalSpy resets(&view(), &QAbstractItemModel::modelReset);
             QSignalSpy layouts(&view(), &QAbstractItemModel::layoutChanged);
             e.apply(*model);
             QApplication::processEvents();
 
-            const Seen after = seen(view(), *model, selection);
+            const Seen after = seen(view(), *model, nullptr);
             const Seen expected = afresh();
             EXPECT_EQ(resets.count(), 0);
             EXPECT_EQ(layouts.count(), 0);
@@ -136,11 +159,20 @@ TEST_F(GridUpdates, SourceRowChangesKeepTheOperatorsViewAndEndAsATableBuiltAfres
             // Groups that were there keep their state; a new one starts closed.
             for (auto it = after.expanded.cbegin(); it != after.expanded.cend(); ++it)
                 EXPECT_EQ(it.value(), before.expanded.value(it.key(), false)) << it.key().toStdString();
-            // Selected rows that are still shown stay selected; no other row joins them.
-            for (const QString &client : before.selected)
-                if (after.walk.contains(client))
-                    EXPECT_TRUE(after.selected.contains(client)) << client.toStdString();
-            EXPECT_LE(after.selected.size(), before.selected.size());
+            // Selected rows that are still shown stay selected; no other row joins them (a
+            // selection does not pass to the row that took a removed one's place).
+            QSet<int> stillThere;
+            for (const QPersistentModelIndex &i : selectedBefore)
+                if (i.isValid())
+                    stillThere.insert(i.row());
+            const QSet<int> selectedAfter = selectedSourceRows(view(), *selection);
+            for (int r : stillThere)
+                if (view().rowOfSourceRow(r) >= 0)
+                    EXPECT_TRUE(selectedAfter.contains(r))
+                        << model->rows[r][0].toString().toStdString();
+            for (int r : selectedAfter)
+                EXPECT_TRUE(stillThere.contains(r))
+                    << model->rows[r][0].toString().toStdString() << " joined the selection";
             // The focused row is followed while it exists, and marked where it now stands; the
             // table stays scrolled where it was (where the focused row went, the view moves to
             // the row that took its place).
