@@ -166,10 +166,12 @@ TEST_F(GridUpdates, SourceRowChangesKeepTheOperatorsViewAndEndAsATableBuiltAfres
                 if (i.isValid())
                     stillThere.insert(i.row());
             const QSet<int> selectedAfter = selectedSourceRows(view(), *selection);
-            for (int r : stillThere)
-                if (view().rowOfSourceRow(r) >= 0)
+            for (int r : stillThere) {
+                if (view().rowOfSourceRow(r) >= 0) {
                     EXPECT_TRUE(selectedAfter.contains(r))
                         << model->rows[r][0].toString().toStdString();
+                }
+            }
             for (int r : selectedAfter)
                 EXPECT_TRUE(stillThere.contains(r))
                     << model->rows[r][0].toString().toStdString() << " joined the selection";
