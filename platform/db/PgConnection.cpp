@@ -228,14 +228,13 @@ PgResultHandle PgConnection::Operation::exec(const QByteArray &sql,
 }
 
 std::unique_ptr<RowSet> PgConnection::Operation::fetch(const QByteArray &sql,
-                                                       const std::vector<WireValue> &params, Rows mode) {
+                                                       const std::vector<WireValue> &params) {
     PGconn *conn = session();
     const ParamArrays p(params);
     if (!PQsendQueryParams(conn, sql.constData(), int(params.size()), p.types.data(),
                            p.values.data(), nullptr, nullptr, 0))
         fail(nullptr, conn);
-    if (mode == Rows::OneByOne)
-        PQsetSingleRowMode(conn);
+    PQsetSingleRowMode(conn);
     auto rows = std::make_unique<RowSet>();
     PgResultHandle failure;
     // Every result of the statement is read, also after a failure, so that the session is
@@ -247,10 +246,6 @@ std::unique_ptr<RowSet> PgConnection::Operation::fetch(const QByteArray &sql,
                 rows->append(result.get());
             break;
         case PGRES_TUPLES_OK:
-            // All the rows at once, or none: the end of the rows one by one.
-            if (!failure)
-                rows->append(result.get());
-            break;
         case PGRES_COMMAND_OK:
             rows->describe(result.get());
             break;

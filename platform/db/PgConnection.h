@@ -77,14 +77,10 @@ public:
         // Runs one statement in the connection's automatic-commit mode. Raises PgError for a
         // failure; the result of a success is returned (rows or none).
         PgResultHandle exec(const QByteArray &sql, const std::vector<WireValue> &params);
-        // How a query's rows come from libpq: one result per row keeps no more than one row
-        // beside the kept ones (for lists of any length); one result for all of them saves the
-        // building and freeing of a result per row (for short lists).
-        enum class Rows { OneByOne, AllAtOnce };
-        // Runs a query and keeps its rows compactly (RowSet). Raises PgError for a failure, also
-        // one that comes after some rows (a bad value in a later row); no rows are kept then.
-        std::unique_ptr<RowSet> fetch(const QByteArray &sql, const std::vector<WireValue> &params,
-                                      Rows rows = Rows::OneByOne);
+        // Runs a query and keeps its rows compactly (RowSet), taking them from libpq one by one.
+        // Raises PgError for a failure, also one that comes after some rows (a bad value in a
+        // later row); no rows are kept then.
+        std::unique_ptr<RowSet> fetch(const QByteArray &sql, const std::vector<WireValue> &params);
 
     private:
         PGconn *session();

@@ -86,12 +86,7 @@ std::unique_ptr<RowSet> PgQuery::runQuery() {
         fail(QStringLiteral("Connection not assigned : ") + objectName());
     const std::vector<WireValue> values = statement_.wireValues();
     PgConnection::Operation op(*connection_);
-    // A list that was short when last read is read again in one result: the import re-reads
-    // the order log twice an order. A first read, or a long list, comes row by row, so that
-    // libpq never holds a second copy of a long list.
-    const auto mode = Active() && rowCount_ <= kShortList ? PgConnection::Operation::Rows::AllAtOnce
-                                                          : PgConnection::Operation::Rows::OneByOne;
-    return op.fetch(statement_.serverSql(), values, mode);
+    return op.fetch(statement_.serverSql(), values);
 }
 
 // Binds each declared field to the result column of the same name (case does not matter) and

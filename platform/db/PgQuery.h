@@ -47,10 +47,6 @@ public:
     explicit PgQuery(QObject *parent = nullptr);
     ~PgQuery() override;
 
-    // A re-read of at most this many rows (as last read) takes them in one result; libpq's copy
-    // of so short a list (a few megabytes of order JSON) beside the kept rows costs little.
-    static constexpr int kShortList = 5000;
-
     void setConnection(PgConnection *connection); // closes an open data set
     PgConnection *connection() const { return connection_; }
 
