@@ -426,10 +426,13 @@ std::vector<int> GridViewModel::listOrder(int column, const ValueIndexColumn &in
             ids.push_back(id);
 
     // A column of texts that all have a plain key: those keys, one buffer for all.
+    // Texts the order holds equal stand as their first rows do, as in the grid sorted by the
+    // column (an id tells only when the text first came, which saves can change).
     struct Plain {
         std::uint32_t start;
         std::uint32_t size;
-        int id; // NULL first, then in the keys' order, then as the ids came
+        int first; // NULL first, then in the keys' order, then by the first row showing it
+        int id;
     };
     std::vector<Plain> plain;
     std::string bytes;
@@ -438,7 +441,7 @@ std::vector<int> GridViewModel::listOrder(int column, const ValueIndexColumn &in
     for (int id : ids) {
         const QVariant v = value(index.firstRow(id), column);
         if (!v.isValid() || v.isNull()) {
-            plain.push_back({0, std::numeric_limits<std::uint32_t>::max(), id});
+            plain.push_back({0, std::numeric_limits<std::uint32_t>::max(), index.firstRow(id), id});
             continue;
         }
         const int type = v.typeId();
@@ -455,7 +458,7 @@ std::vector<int> GridViewModel::listOrder(int column, const ValueIndexColumn &in
             allPlain = false;
             break;
         }
-        plain.push_back({std::uint32_t(start), std::uint32_t(bytes.size() - start), id});
+        plain.push_back({std::uint32_t(start), std::uint32_t(bytes.size() - start), index.firstRow(id), id});
     }
     if (allPlain) {
         constexpr std::uint32_t null = std::numeric_limits<std::uint32_t>::max();
@@ -468,7 +471,7 @@ std::vector<int> GridViewModel::listOrder(int column, const ValueIndexColumn &in
                 if (c != 0)
                     return c < 0;
             }
-            return a.id < b.id;
+            return a.first < b.first;
         });
         for (std::size_t i = 0; i < plain.size(); ++i)
             ids[i] = plain[i].id;
@@ -483,7 +486,10 @@ std::vector<int> GridViewModel::listOrder(int column, const ValueIndexColumn &in
     std::vector<int> at(ids.size());
     for (std::size_t i = 0; i < at.size(); ++i)
         at[i] = int(i);
-    std::stable_sort(at.begin(), at.end(), [&](int a, int b) { return k.compare(a, b) < 0; });
+    std::sort(at.begin(), at.end(), [&](int a, int b) {
+        const int c = k.compare(a, b);
+        return c != 0 ? c < 0 : index.firstRow(ids[std::size_t(a)]) < index.firstRow(ids[std::size_t(b)]);
+    });
     std::vector<int> order(ids.size());
     for (std::size_t i = 0; i < at.size(); ++i)
         order[i] = ids[std::size_t(at[i])];

@@ -1,0 +1,96 @@
+// What the grid holds on to while the rows change under it: the group row the operator stands
+// on, the filter panel's text, an open drop-down's list and the order of texts that sort the
+// same. Each is checked through the grid as the operator uses it.
+#include "GridTestSupport.h"
+
+#include "FilterDropDown.h"
+#include "RowIndicator.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+
+using namespace gridtest;
+using wik::grid::FilterDropDown;
+using wik::grid::SortColumn;
+
+namespace {
+
+struct Edit {
+    const char *name;
+    std::function<void(TypedModel &)> apply;
+};
+
+class GridIdentity : public GridFixture {
+protected:
+    QLabel *panelText() const { return grid->findChild<QLabel *>("filterPanelText"); }
+    FilterDropDown *dropDown() const { return grid->findChild<FilterDropDown *>("filterDropDown"); }
+    void closeDropDown() {
+        if (FilterDropDown *list = dropDown())
+            QTest::keyClick(list->list(), Qt::Key_Escape);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The values an open drop-down lists, without the fixed entries.
+    static QStringList listedValues(const FilterDropDown *list) {
+        QStringList out;
+        for (int i = 3; i < list->entryCount(); ++i)
+            out << list->entryText(i);
+        return out;
+    }
+    // The table row of the group whose value is `value`, -1 when there is none.
+    int groupRowOf(const QString &value) const {
+        for (int g = 0; g < view().groupCount(); ++g)
+            if (view().groupText(g).startsWith(QStringLiteral("locatie : %1 (").arg(value)))
+                return view().groupRow(g);
+        return -1;
+    }
+    QString groupValueAt(int row) const {
+        const QString text = view().index(row, 0).data().toString();
+        const qsizetype colon = text.indexOf(QStringLiteral(" : "));
+        return text.mid(colon + 3, text.lastIndexOf(QStringLiteral(" (")) - colon - 3);
+    }
+};
+
+// Texts the column's order holds equal ("ana", "Ana", "ANA") stand in the drop-down as they stand
+// in the grid sorted by that column (the first row showing each first), also after saves have
+// moved them between rows; whether the texts take the character keys or the collator's.
+TEST_F(GridIdentity, TextsThatSortTheSameKeepTheGridsOrderInTheDropDown) {
+    const QList<QStringList> sets{{"ana", "Ana", "ANA"}, {"ăna", "Ăna", "ĂNA"}};
+    for (const QStringList &texts : sets) {
+        SCOPED_TRACE(texts.join(' ').toStdString());
+        QList<QList<QVariant>> rows;
+        for (int i = 0; i < texts.size(); ++i)
+            rows << QList<QVariant>{QStringLiteral("client %1").arg(i), texts[i], QVariant(), QVariant(), qlonglong(i)};
+        rows << QList<QVariant>{"client z", "zz", QVariant(), QVariant(), qlonglong(9)};
+        model->replaceRows(rows);
+        grid->setSortColumns({{1, Qt::AscendingOrder}});
+        const auto gridOrder = [&] {
+            QStringList out;
+            for (const QString &t : shown(1))
+                if (!out.contains(t))
+                    out << t;
+            return out;
+        };
+        const auto listed = [&] {
+            FilterDropDown *list = grid->openFilterDropDown(1);
+            const QStringList out = list ? listedValues(list) : QStringList();
+            closeDropDown();
+            return out;
+        };
+        EXPECT_EQ(listed(), gridOrder());
+        // The first and the last text trade rows, one save each.
+        model->setValue(0, 1, texts[2]);
+        model->setValue(2, 1, texts[0]);
+        ASSERT_EQ(gridOrder(), (QStringList{texts[2], texts[1], texts[0], "zz"}));
+        EXPECT_EQ(listed(), gridOrder());
+        // A row that comes first with the middle text puts it first.
+        model->insertAt(0, {{"client new", texts[1], QVariant(), QVariant(), qlonglong(0)}});
+        EXPECT_EQ(listed(), gridOrder());
+        grid->setSortColumns({});
+    }
+}
+
+} // namespace
