@@ -343,7 +343,13 @@ void GridViewModel::rebuildFromSource() {
 bool GridViewModel::setFilterText(int column, const QString &text) {
     if (column < 0 || column >= columns_.size())
         return false;
-    return applyFilterChange(column, filter_.setText(column, text));
+    const bool reworded = filter_.text(column) != text;
+    if (applyFilterChange(column, filter_.setText(column, text)))
+        return true;
+    // Only the capitals changed: the same rows pass, and the panel writes the text anew.
+    if (reworded)
+        emit filterChanged();
+    return false;
 }
 
 QString GridViewModel::filterText(int column) const {

@@ -54,6 +54,28 @@ protected:
     }
 };
 
+// A filter text that changes only in its capitals filters the same rows; the panel still writes
+// the text as the operator typed it.
+TEST_F(GridIdentity, TheFilterPanelWritesATextChangedOnlyInItsCapitals) {
+    const struct {
+        QString first;
+        QString second;
+    } cases[] = {{"ana", "ANA"}, {"ANA", "Ana"}, {"ștefan", "ȘTEFAN"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.second.toStdString());
+        grid->setFilterText(0, c.first);
+        const QStringList rows = shown();
+        ASSERT_EQ(panelText()->text(), "[client] contains '" + c.first + "'");
+        QSignalSpy resets(&view(), &QAbstractItemModel::modelReset);
+        grid->setFilterText(0, c.second);
+        EXPECT_EQ(panelText()->text(), "[client] contains '" + c.second + "'");
+        EXPECT_EQ(grid->filterText(0), c.second);
+        EXPECT_EQ(shown(), rows);
+        EXPECT_EQ(resets.count(), 0) << "the same rows pass: nothing to rebuild";
+        grid->clearFilter();
+    }
+}
+
 // Texts the column's order holds equal ("ana", "Ana", "ANA") stand in the drop-down as they stand
 // in the grid sorted by that column (the first row showing each first), also after saves have
 // moved them between rows; whether the texts take the character keys or the collator's.
