@@ -133,7 +133,7 @@ void DataGrid::setColumns(const QList<GridColumn> &columns) {
     showFilterState();
     for (int i = 0; i < columns.size(); ++i)
         header_->resizeSection(i, columns[i].width > 0 ? columns[i].width : defaultColumnWidth_);
-    currentGroup_ = -1;
+    currentGroupPath_.clear();
     updateGroupingViews();
     syncView();
 }
@@ -173,7 +173,7 @@ void DataGrid::setFocusedSourceRow(int sourceRow) {
 void DataGrid::focusRow(int sourceRow) {
     focused_ = sourceRow;
     eof_ = false;
-    currentGroup_ = -1;
+    currentGroupPath_.clear();
     if (sourceRow >= 0)
         model_->revealSourceRow(sourceRow);
 }
@@ -326,7 +326,7 @@ void DataGrid::showFilterState() {
 }
 
 void DataGrid::afterFilterChange() {
-    currentGroup_ = -1;
+    currentGroupPath_.clear();
     if (focused_ >= 0 && model_->filteredPosition(focused_) >= 0) {
         syncView();
         return;
@@ -337,7 +337,7 @@ void DataGrid::afterFilterChange() {
 
 void DataGrid::setSortColumns(const QList<SortColumn> &columns) {
     model_->setSortColumns(columns);
-    currentGroup_ = -1;
+    currentGroupPath_.clear();
     updateGroupingViews();
     syncView();
 }
@@ -403,7 +403,7 @@ void DataGrid::ungroup(int column) {
 
 void DataGrid::setGroupColumns(const QList<SortColumn> &columns) {
     model_->setGroupColumns(columns);
-    currentGroup_ = -1;
+    currentGroupPath_.clear();
     if (focused_ >= 0)
         model_->revealSourceRow(focused_);
     updateGroupingViews();
@@ -419,13 +419,13 @@ void DataGrid::setGroupExpandedAt(int row, bool expanded) {
     if (group < 0)
         return;
     model_->setGroupExpanded(group, expanded);
-    currentGroup_ = group; // the operator stays on the group row
+    setCurrentGroup(group); // the operator stays on the group row
     syncView();
 }
 
 void DataGrid::setAllGroupsExpanded(bool expanded) {
     model_->setAllGroupsExpanded(expanded);
-    currentGroup_ = -1;
+    currentGroupPath_.clear();
     syncView();
 }
 
@@ -437,14 +437,25 @@ void DataGrid::updateGroupingViews() {
     header_->setSortColumns(model_->groupColumns() + model_->sortColumns());
 }
 
+int DataGrid::currentGroup() const {
+    return currentGroupPath_.isEmpty() ? -1 : model_->groupOfPath(currentGroupPath_);
+}
+
+void DataGrid::setCurrentGroup(int group) {
+    if (group >= 0 && group < model_->groupCount())
+        currentGroupPath_ = model_->groupPath(group);
+    else
+        currentGroupPath_.clear();
+}
+
 // The table row that shows the focus: the current group's row, or the focused data row's (its
 // own or its collapsed group's); -1 when the focused row does not pass the filter.
 int DataGrid::focusedViewRow() {
     int row = -1;
-    if (currentGroup_ >= 0 && currentGroup_ < model_->groupCount())
-        row = model_->groupRow(currentGroup_);
+    if (const int group = currentGroup(); group >= 0)
+        row = model_->groupRow(group);
     if (row < 0) {
-        currentGroup_ = -1;
+        currentGroupPath_.clear();
         row = model_->rowShowing(focused_);
     }
     return row;
@@ -495,11 +506,11 @@ void DataGrid::onViewCurrentChanged(const QModelIndex &current) {
     const int group = model_->groupAt(row);
     if (group >= 0) {
         // On a group row the focused data row (and the owner's current row) stays.
-        currentGroup_ = group;
+        setCurrentGroup(group);
         indicator_->setMarkedRow(row);
         return;
     }
-    currentGroup_ = -1;
+    currentGroupPath_.clear();
     const int sourceRow = model_->sourceRowAt(row);
     indicator_->setMarkedRow(row);
     if (sourceRow == focused_)
@@ -524,8 +535,6 @@ void DataGrid::onSourceRowsChanged() {
     if (focused_ >= 0)
         focused_ = focusedPin_.isValid() ? focusedPin_.row() : -1;
     focusedPin_ = QPersistentModelIndex();
-    if (currentGroup_ >= 0 && model_->groupAt(view_->currentIndex().row()) < 0)
-        currentGroup_ = -1;
     syncMarks();
 }
 
@@ -549,11 +558,11 @@ void DataGrid::syncMarks() {
 
 void DataGrid::onSourceRowsReset() {
     // The owner re-read its rows: until it says which row is current, the same row number stays
-    // focused when there still is one.
+    // focused when there still is one, and a group row the operator stood on stays current while
+    // a group with its values is there.
     const int rows = sourceModel() ? sourceModel()->rowCount() : 0;
     if (focused_ >= rows)
         focused_ = -1;
-    currentGroup_ = -1;
     eof_ = false;
     syncView();
 }

@@ -129,6 +129,8 @@ private:
     void moveToPosition(int position);
     int pageRows() const;
     void syncView();
+    int currentGroup() const; // -1 on a data row or when its group went
+    void setCurrentGroup(int group);
     int focusedViewRow();
     int currentCellColumn() const;
     void markRow(int row);
@@ -154,7 +156,9 @@ private:
     GridPalette palette_;
     int defaultColumnWidth_ = 100;
     int focused_ = -1;
-    int currentGroup_ = -1; // the group row the operator stands on, -1 on a data row
+    // The group row the operator stands on, by its values (empty on a data row): the groups'
+    // numbers change when groups come or go before it.
+    QString currentGroupPath_;
     int currentColumn_ = -1;
     bool eof_ = false;
     bool syncing_ = false;

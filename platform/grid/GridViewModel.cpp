@@ -163,6 +163,7 @@ void GridViewModel::endSourceEdit(const SourceEdit &edit) {
     const std::vector<Group> oldGroups = std::move(groups_);
     items_.clear();
     groups_.clear();
+    groupOfPath_.clear();
 
     followEditInOrder(edit);
     collectFiltered();
@@ -171,10 +172,6 @@ void GridViewModel::endSourceEdit(const SourceEdit &edit) {
 
     // Each old table row's place in the new table: data rows by their source row, group rows
     // by their values.
-    QHash<QString, int> groupOfPath;
-    if (!oldGroups.empty())
-        for (int g = 0; g < int(groups_.size()); ++g)
-            groupOfPath.insert(groups_[std::size_t(g)].path, g);
     std::vector<int> oldOfNew(items_.size(), -1);
     std::vector<char> changed(items_.size(), 0);
     for (int o = 0; o < int(oldItems.size()); ++o) {
@@ -187,9 +184,8 @@ void GridViewModel::endSourceEdit(const SourceEdit &edit) {
                 changed[std::size_t(n)] = 1;
         } else {
             const Group &was = oldGroups[std::size_t(-item - 1)];
-            const auto it = groupOfPath.constFind(was.path);
-            if (it != groupOfPath.constEnd()) {
-                const Group &now = groups_[std::size_t(*it)];
+            if (const int g = groupOfPath(was.path); g >= 0) {
+                const Group &now = groups_[std::size_t(g)];
                 n = now.row;
                 if (n >= 0 && (now.count != was.count || now.expanded != was.expanded))
                     changed[std::size_t(n)] = 1;
@@ -636,16 +632,13 @@ void GridViewModel::beginSourceLayoutChange() {
 
 void GridViewModel::endSourceLayoutChange() {
     rebuildFromSource();
-    QHash<QString, int> groupOfPath;
-    for (int g = 0; g < int(groups_.size()); ++g)
-        groupOfPath.insert(groups_[std::size_t(g)].path, g);
     QModelIndexList after;
     for (int k = 0; k < layoutIndexes_.size(); ++k) {
         int row = -1;
         if (layoutSourceRows_[k].isValid())
             row = rowOfSourceRow(layoutSourceRows_[k].row());
-        else if (const auto it = groupOfPath.constFind(layoutGroupPaths_[k]); it != groupOfPath.constEnd())
-            row = groups_[std::size_t(*it)].row;
+        else if (const int g = groupOfPath(layoutGroupPaths_[k]); g >= 0)
+            row = groups_[std::size_t(g)].row;
         after << (row >= 0 ? index(row, layoutIndexes_[k].column()) : QModelIndex());
     }
     changePersistentIndexList(layoutIndexes_, after);
@@ -716,6 +709,7 @@ QString GridViewModel::groupSegment(int level, int sourceRow) const {
 
 void GridViewModel::buildGroups() {
     groups_.clear();
+    groupOfPath_.clear();
     leafGroup_.clear();
     std::vector<const SortKeyColumn *> levelKeys;
     for (const SortColumn &s : groupBy_)
@@ -833,6 +827,15 @@ QString GridViewModel::groupText(int group) const {
     // One substitution for all three: a value holding "%1" stays as it is.
     return QStringLiteral("%1 : %2 (%3)")
         .arg(columnCaption(column), displayText(filtered_[std::size_t(g.first)], column), QString::number(g.count));
+}
+
+int GridViewModel::groupOfPath(const QString &path) const {
+    if (groupOfPath_.isEmpty() && !groups_.empty()) {
+        groupOfPath_.reserve(qsizetype(groups_.size()));
+        for (int g = 0; g < int(groups_.size()); ++g)
+            groupOfPath_.insert(groups_[std::size_t(g)].path, g);
+    }
+    return groupOfPath_.value(path, -1);
 }
 
 void GridViewModel::setGroupExpanded(int group, bool expanded) {

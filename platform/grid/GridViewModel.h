@@ -19,6 +19,7 @@
 
 #include <QAbstractTableModel>
 #include <QCollator>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -102,6 +103,9 @@ public:
     bool isGroupExpanded(int group) const { return groups_[std::size_t(group)].expanded; }
     int groupRow(int group) const { return groups_[std::size_t(group)].row; } // -1: not shown
     QString groupText(int group) const; // "caption : value (rows)"
+    // A group's values from the outermost level: it names the group across rebuilds.
+    const QString &groupPath(int group) const { return groups_[std::size_t(group)].path; }
+    int groupOfPath(const QString &path) const; // -1 when no group has those values
     void setGroupExpanded(int group, bool expanded);
     void setAllGroupsExpanded(bool expanded);
     // Expands the groups that hold a source row; true when something had to be expanded.
@@ -204,6 +208,7 @@ private:
     std::vector<int> filtered_;     // rows that pass, in the grid's order
     std::vector<int> position_;     // source row -> index in filtered_, or -1
     std::vector<Group> groups_;
+    mutable QHash<QString, int> groupOfPath_; // made on first need, dropped with the groups
     std::vector<int> leafGroup_;    // per position in filtered_: its innermost group
     std::vector<int> items_;        // view rows: a source row, or -(group + 1)
     std::vector<int> rowOfSource_;  // source row -> view row, or -1

@@ -54,6 +54,47 @@ protected:
     }
 };
 
+// Grouped by location, the operator stands on the collapsed "Cluj" group row; a change of the
+// rows that adds or drops a group before it gives the groups new numbers. The group row the
+// operator stands on stays "Cluj": the marked row, the current row and "+" act on it.
+TEST_F(GridIdentity, TheCurrentGroupRowStaysItsGroupWhenTheGroupsAreNumberedAgain) {
+    const QVariant null;
+    const Edit edits[] = {
+        {"a row comes in a new first group",
+         [&null](TypedModel &m) { m.insertAt(5, {{"Nou Client", "Arad", null, null, qlonglong(1)}}); }},
+        {"a save moves a row into a new first group", [](TypedModel &m) { m.setValue(2, 1, "Arad"); }},
+        {"the first group empties", [](TypedModel &m) { m.removeAt(3, 3); }},
+        {"the rows are read again", [](TypedModel &m) {
+             auto rows = m.rows;
+             rows.prepend({"Nou Client", "Arad", QVariant(), QVariant(), qlonglong(1)});
+             m.replaceRows(rows);
+         }},
+    };
+    for (const Edit &e : edits) {
+        SCOPED_TRACE(e.name);
+        TearDown();
+        SetUp();
+        grid->setGroupColumns({{1, Qt::AscendingOrder}});
+        const int cluj = groupRowOf("Cluj");
+        ASSERT_GE(cluj, 0);
+        grid->tableView()->setCurrentIndex(view().index(cluj, 2));
+        ASSERT_EQ(grid->rowIndicator()->markedRow(), cluj);
+
+        e.apply(*model);
+        QApplication::processEvents();
+
+        const int now = groupRowOf("Cluj");
+        ASSERT_GE(now, 0);
+        EXPECT_EQ(groupValueAt(grid->tableView()->currentIndex().row()), QStringLiteral("Cluj"));
+        EXPECT_EQ(grid->rowIndicator()->markedRow(), now);
+        QTest::keyClick(grid->tableView(), Qt::Key_Plus);
+        for (int g = 0; g < view().groupCount(); ++g)
+            EXPECT_EQ(view().isGroupExpanded(g), view().groupRow(g) == groupRowOf("Cluj"))
+                << view().groupText(g).toStdString();
+        EXPECT_EQ(groupValueAt(grid->tableView()->currentIndex().row()), QStringLiteral("Cluj"));
+    }
+}
+
 // A filter text that changes only in its capitals filters the same rows; the panel still writes
 // the text as the operator typed it.
 TEST_F(GridIdentity, TheFilterPanelWritesATextChangedOnlyInItsCapitals) {
