@@ -536,6 +536,15 @@ void DataGrid::onSourceRowsChanged() {
         focused_ = focusedPin_.isValid() ? focusedPin_.row() : -1;
     focusedPin_ = QPersistentModelIndex();
     syncMarks();
+    refreshDropDown();
+}
+
+// An open drop-down lists the values the rows show now, with the checks the filter holds.
+void DataGrid::refreshDropDown() {
+    if (!dropDown_)
+        return;
+    const int column = dropDown_->column();
+    dropDown_->setValues(model_->distinctValues(column), model_->filterValues(column));
 }
 
 // The marks follow the focused row where the table moved it; the selection and the scroll
@@ -565,6 +574,7 @@ void DataGrid::onSourceRowsReset() {
         focused_ = -1;
     eof_ = false;
     syncView();
+    refreshDropDown();
 }
 
 } // namespace wik::grid

@@ -142,6 +142,7 @@ private:
     void onSourceRowsAboutToChange();
     void onSourceRowsChanged();
     void syncMarks();
+    void refreshDropDown();
 
     GridViewModel *model_;
     GroupByBox *groupByBox_;

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListView>
+#include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -19,9 +20,22 @@ constexpr int fixedEntries = 3; // "(All)", "(Blanks)", "(Non blanks)"
 // distinct values opens as fast as one of ten.
 class FilterDropDown::Entries : public QAbstractListModel {
 public:
-    Entries(QStringList values, const ValueSelection &selection, QObject *parent)
-        : QAbstractListModel(parent), values_(std::move(values)), blanks_(selection.blanks),
-          nonBlanks_(selection.nonBlanks) {
+    Entries(QStringList values, const ValueSelection &selection, QObject *parent) : QAbstractListModel(parent) {
+        load(std::move(values), selection);
+    }
+
+    void reload(QStringList values, const ValueSelection &selection) {
+        beginResetModel();
+        load(std::move(values), selection);
+        endResetModel();
+    }
+
+    void load(QStringList values, const ValueSelection &selection) {
+        values_ = std::move(values);
+        blanks_ = selection.blanks;
+        nonBlanks_ = selection.nonBlanks;
+        checkedValues_ = 0;
+        missing_.clear();
         checked_.assign(std::size_t(values_.size()), 0);
         if (!selection.values.isEmpty()) {
             const QSet<QString> wanted(selection.values.begin(), selection.values.end());
@@ -31,8 +45,9 @@ public:
                     ++checkedValues_;
                 }
             // Values checked earlier that no row shows now stay part of the filter.
+            const QSet<QString> listed(values_.begin(), values_.end());
             for (const QString &v : selection.values)
-                if (!values_.contains(v))
+                if (!listed.contains(v))
                     missing_ << v;
         }
     }
@@ -160,6 +175,15 @@ int FilterDropDown::entryOf(const QString &text) const {
 
 ValueSelection FilterDropDown::selection() const {
     return entries_->selection();
+}
+
+void FilterDropDown::setValues(QStringList values, const ValueSelection &selection) {
+    const QString current = entryText(list_->currentIndex().row());
+    QScrollBar *scroll = list_->verticalScrollBar();
+    const int scrolled = scroll->value();
+    entries_->reload(std::move(values), selection);
+    list_->setCurrentIndex(entries_->index(std::max(entryOf(current), 0)));
+    scroll->setValue(scrolled);
 }
 
 void FilterDropDown::toggle(int entry) {

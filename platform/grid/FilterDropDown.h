@@ -2,7 +2,8 @@
 // A column's filter drop-down: the list that opens under a header's drop-down button with
 // "(All)", "(Blanks)", "(Non blanks)" and the column's distinct values, each with a check box.
 // Every check applies at once; Escape or a click outside closes it. It is built when opened
-// and goes when closed.
+// and goes when closed; while it is open, the grid gives it the values again when the rows
+// change.
 #include "GridFilter.h"
 #include "GridPalette.h"
 
@@ -29,6 +30,9 @@ public:
     QString entryText(int entry) const;
     bool isChecked(int entry) const;
     int entryOf(const QString &text) const; // -1 when not listed
+    // The rows changed under the list: it lists these values with these checks, the entry the
+    // operator stands on and the scroll position staying where they can.
+    void setValues(QStringList values, const ValueSelection &selection);
     // As a click on an entry: checks or unchecks it and applies the result.
     void toggle(int entry);
     ValueSelection selection() const;

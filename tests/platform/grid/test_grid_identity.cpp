@@ -117,6 +117,58 @@ TEST_F(GridIdentity, TheFilterPanelWritesATextChangedOnlyInItsCapitals) {
     }
 }
 
+// A drop-down stays open while the rows change under it (a save, a re-read): it lists the
+// values the rows now show, and the values checked stay checked.
+TEST_F(GridIdentity, AnOpenDropDownListsTheValuesTheRowsNowShow) {
+    const QVariant null;
+    const struct {
+        Edit edit;
+        QStringList values;
+    } cases[] = {
+        {{"a save brings a value", [](TypedModel &m) { m.setValue(0, 1, "Arad"); }},
+         {"Arad", "Brașov", "Cluj", "Iași"}},
+        {{"a save takes the last row of a value", [](TypedModel &m) { m.setValue(3, 1, "Cluj"); }},
+         {"Cluj", "Iași"}},
+        {{"rows come", [&null](TypedModel &m) { m.insertAt(0, {{"Nou Client", "Sibiu", null, null, null}}); }},
+         {"Brașov", "Cluj", "Iași", "Sibiu"}},
+        {{"a row goes with its value", [](TypedModel &m) { m.removeAt(3, 3); }}, {"Cluj", "Iași"}},
+        {{"the rows are read again", [](TypedModel &m) {
+              auto rows = m.rows;
+              rows[1][1] = "Deva";
+              rows[4][1] = "Deva";
+              m.replaceRows(rows);
+          }},
+         {"Brașov", "Cluj", "Deva"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.edit.name);
+        TearDown();
+        SetUp();
+        FilterDropDown *list = grid->openFilterDropDown(1);
+        ASSERT_NE(list, nullptr);
+        list->toggle(list->entryOf("Cluj"));
+        ASSERT_EQ(grid->FilteredRecordCount(), 3);
+
+        c.edit.apply(*model);
+        QApplication::processEvents();
+
+        ASSERT_EQ(dropDown(), list) << "the list stays open";
+        EXPECT_EQ(listedValues(list), c.values);
+        EXPECT_TRUE(list->isChecked(list->entryOf("Cluj")));
+        EXPECT_FALSE(list->isChecked(0));
+        // A check made now applies to the rows as they now are.
+        list->toggle(list->entryOf(c.values.last()));
+        const QStringList shownNow = listedValues(list);
+        closeDropDown();
+        FilterDropDown *again = grid->openFilterDropDown(1);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(listedValues(again), shownNow) << "as a new opening lists them";
+        EXPECT_TRUE(again->isChecked(again->entryOf("Cluj")));
+        EXPECT_TRUE(again->isChecked(again->entryOf(c.values.last())));
+        closeDropDown();
+    }
+}
+
 // Texts the column's order holds equal ("ana", "Ana", "ANA") stand in the drop-down as they stand
 // in the grid sorted by that column (the first row showing each first), also after saves have
 // moved them between rows; whether the texts take the character keys or the collator's.
