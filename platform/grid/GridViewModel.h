@@ -11,6 +11,7 @@
 // that views keep their selection, current row and scroll position. Only a reset of the source
 // resets the table.
 #include "CellFormatter.h"
+#include "DropDownValues.h"
 #include "GridColumn.h"
 #include "RowDifference.h"
 #include "GridFilter.h"
@@ -173,7 +174,6 @@ private:
     void endSourceLayoutChange();
     int itemAt(int row) const;
     const SortKeyColumn &keys(int column);
-    std::vector<int> listOrder(int column, const ValueIndexColumn &index);
     bool passesAll(int sourceRow) const;
     void refilter(int column, FilterChange change);
     bool applyFilterChange(int column, FilterChange change); // false: nothing changed
@@ -198,7 +198,7 @@ private:
     QList<SortColumn> groupBy_;
     QSet<QString> expandedPaths_;
     QCollator collator_;
-    std::unique_ptr<PlainTextKeys> plainKeys_; // made on first need
+    DropDownValues dropDownValues_{collator_};
 
     int sourceRows_ = 0;
     std::vector<std::unique_ptr<SortKeyColumn>> keys_;
