@@ -1,6 +1,8 @@
 #pragma once
 // A column's filter drop-down: the list that opens under a header's drop-down button with
-// "(All)", "(Blanks)", "(Non blanks)" and the column's distinct values, each with a check box.
+// "(All)", "(Blanks)", "(Non blanks)" and the column's distinct values, each with a check box,
+// under a search box: each keystroke there narrows the values listed to those that contain its
+// text (capitals ignored), and "(All shown)" then checks or unchecks every value listed.
 // Every check applies at once; Escape or a click outside closes it. It is built when opened
 // and goes when closed; while it is open, the grid gives it the values again when the rows
 // change.
@@ -10,6 +12,7 @@
 #include <QFrame>
 #include <QStringList>
 
+class QLineEdit;
 class QListView;
 
 namespace wik::grid {
@@ -24,8 +27,10 @@ public:
 
     int column() const { return column_; }
     QListView *list() const { return list_; }
+    QLineEdit *searchBox() const { return search_; }
 
-    // The entries as listed: "(All)", "(Blanks)", "(Non blanks)", then the values.
+    // The entries as listed: "(All)", "(Blanks)", "(Non blanks)", while searching "(All shown)",
+    // then the values.
     int entryCount() const;
     QString entryText(int entry) const;
     bool isChecked(int entry) const;
@@ -51,6 +56,7 @@ private:
     class Entries;
     int column_;
     Entries *entries_;
+    QLineEdit *search_;
     QListView *list_;
 };
 
