@@ -1,5 +1,6 @@
 #include "DataGrid.h"
 
+#include "CustomFilterDialog.h"
 #include "DateEdit.h"
 #include "FilterDropDown.h"
 #include "FilterHeader.h"
@@ -129,6 +130,8 @@ void DataGrid::setColumns(const QList<GridColumn> &columns) {
     // New columns start without filters: fresh editors.
     if (dropDown_)
         dropDown_->close();
+    if (customDialog_)
+        customDialog_->close();
     header_->setEditorColumns(columns);
     showFilterState();
     for (int i = 0; i < columns.size(); ++i)
@@ -272,6 +275,34 @@ ValueSelection DataGrid::filterValues(int column) const {
     return model_->filterValues(column);
 }
 
+void DataGrid::setFilterCustom(int column, const CustomCondition &condition) {
+    if (model_->setFilterCustom(column, condition))
+        afterFilterChange();
+}
+
+CustomCondition DataGrid::filterCustom(int column) const {
+    return model_->filterCustom(column);
+}
+
+CustomFilterDialog *DataGrid::openCustomFilter(int column) {
+    if (column < 0 || column >= model_->columnCount() || !header_->isEnabled())
+        return nullptr;
+    if (dropDown_)
+        dropDown_->close();
+    if (customDialog_)
+        customDialog_->close();
+    const DisplayKind kind = model_->columns()[column].kind;
+    const bool dateColumn = kind == DisplayKind::ShortDate || kind == DisplayKind::DateTime;
+    auto *dialog = new CustomFilterDialog(column, model_->columnCaption(column), dateColumn,
+                                          dateColumn ? QStringList() : model_->distinctValues(column),
+                                          model_->filterCustom(column), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { setFilterCustom(dialog->column(), dialog->condition()); });
+    customDialog_ = dialog;
+    dialog->open();
+    return dialog;
+}
+
 void DataGrid::setFilterEnabled(bool enabled) {
     if (model_->setFilterEnabled(enabled))
         afterFilterChange();
@@ -284,6 +315,8 @@ bool DataGrid::isFilterEnabled() const {
 void DataGrid::clearFilter() {
     if (dropDown_)
         dropDown_->close();
+    if (customDialog_)
+        customDialog_->close();
     const bool changed = model_->clearFilter();
     header_->clearEditors(); // the conditions are gone already: emptying the editors changes nothing
     if (changed)
@@ -296,8 +329,11 @@ FilterDropDown *DataGrid::openFilterDropDown(int column) {
     if (dropDown_)
         dropDown_->close();
     auto *list = new FilterDropDown(column, model_->distinctValues(column), model_->filterValues(column),
-                                    palette_, this);
+                                    !model_->filterCustom(column).isEmpty(), palette_, this);
     connect(list, &FilterDropDown::selectionChanged, this, &DataGrid::setFilterValues);
+    connect(list, &FilterDropDown::customCleared, this, [this](int c) { setFilterCustom(c, {}); });
+    // Queued: the list is closing when it asks.
+    connect(list, &FilterDropDown::customRequested, this, &DataGrid::openCustomFilter, Qt::QueuedConnection);
     dropDown_ = list;
     const int x = header_->sectionViewportPosition(column);
     const QPoint at = header_->viewport()->mapToGlobal(QPoint(x, header_->viewport()->height()));
@@ -544,7 +580,8 @@ void DataGrid::refreshDropDown() {
     if (!dropDown_)
         return;
     const int column = dropDown_->column();
-    dropDown_->setValues(model_->distinctValues(column), model_->filterValues(column));
+    dropDown_->setValues(model_->distinctValues(column), model_->filterValues(column),
+                         !model_->filterCustom(column).isEmpty());
 }
 
 // The marks follow the focused row where the table moved it; the selection and the scroll

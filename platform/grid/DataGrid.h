@@ -29,6 +29,7 @@ class QAbstractItemModel;
 
 namespace wik::grid {
 
+class CustomFilterDialog;
 class FilterHeader;
 class FilterPanel;
 class GridContextMenu;
@@ -82,6 +83,12 @@ public:
     // A column's drop-down filter, as the operator checks it.
     void setFilterValues(int column, const ValueSelection &selection);
     ValueSelection filterValues(int column) const;
+    // A column's custom condition, as the "(Custom...)" dialog sets it (empty: removes it).
+    void setFilterCustom(int column, const CustomCondition &condition);
+    CustomCondition filterCustom(int column) const;
+    // Opens the "(Custom...)" dialog of a column (as the drop-down's entry does), showing the
+    // column's condition; OK sets it. It lives until it closes.
+    CustomFilterDialog *openCustomFilter(int column);
     // The panel's switch and clear button.
     void setFilterEnabled(bool enabled);
     bool isFilterEnabled() const;
@@ -152,6 +159,7 @@ private:
     FilterPanel *panel_;
     GridNavigator *navigator_;
     QPointer<FilterDropDown> dropDown_;
+    QPointer<CustomFilterDialog> customDialog_;
     GridContextMenu *contextMenu_ = nullptr;
     const GridStyleSheet *sheet_ = nullptr;
     GridPalette palette_;

@@ -15,7 +15,7 @@
 namespace wik::grid {
 
 namespace {
-enum Fixed { AllEntry, BlanksEntry, NonBlanksEntry, AllShownEntry };
+enum Fixed { AllEntry, CustomEntry, BlanksEntry, NonBlanksEntry, AllShownEntry };
 } // namespace
 
 // The entries with their check marks; one flag per value, no item objects: a column of 100,000
@@ -23,18 +23,20 @@ enum Fixed { AllEntry, BlanksEntry, NonBlanksEntry, AllShownEntry };
 // are a list of indexes into the values, and "(All shown)" joins the fixed entries.
 class FilterDropDown::Entries : public QAbstractListModel {
 public:
-    Entries(QStringList values, const ValueSelection &selection, QObject *parent) : QAbstractListModel(parent) {
-        load(std::move(values), selection);
+    Entries(QStringList values, const ValueSelection &selection, bool custom, QObject *parent)
+        : QAbstractListModel(parent) {
+        load(std::move(values), selection, custom);
     }
 
-    void reload(QStringList values, const ValueSelection &selection) {
+    void reload(QStringList values, const ValueSelection &selection, bool custom) {
         beginResetModel();
-        load(std::move(values), selection);
+        load(std::move(values), selection, custom);
         narrow(search_, false);
         endResetModel();
     }
 
-    void load(QStringList values, const ValueSelection &selection) {
+    void load(QStringList values, const ValueSelection &selection, bool custom) {
+        custom_ = custom;
         values_ = std::move(values);
         blanks_ = selection.blanks;
         nonBlanks_ = selection.nonBlanks;
@@ -88,6 +90,7 @@ public:
         if (row >= 0 && row < fixedCount()) {
             switch (row) {
             case AllEntry: return QStringLiteral("(All)");
+            case CustomEntry: return QStringLiteral("(Custom...)");
             case BlanksEntry: return QStringLiteral("(Blanks)");
             case NonBlanksEntry: return QStringLiteral("(Non blanks)");
             default: return QStringLiteral("(All shown)");
@@ -99,7 +102,8 @@ public:
     bool checked(int row) const {
         if (row >= 0 && row < fixedCount()) {
             switch (row) {
-            case AllEntry: return !blanks_ && !nonBlanks_ && checkedValues_ == 0 && missing_.isEmpty();
+            case AllEntry: return !custom_ && !blanks_ && !nonBlanks_ && checkedValues_ == 0 && missing_.isEmpty();
+            case CustomEntry: return custom_;
             case BlanksEntry: return blanks_;
             case NonBlanksEntry: return nonBlanks_;
             default: return !shown_.empty() && shownChecked() == int(shown_.size());
@@ -128,10 +132,12 @@ public:
             // "(All)" clears every other check; unchecking it alone means nothing.
             if (checked(AllEntry))
                 return;
-            blanks_ = nonBlanks_ = false;
+            custom_ = blanks_ = nonBlanks_ = false;
             std::fill(checked_.begin(), checked_.end(), 0);
             checkedValues_ = 0;
             missing_.clear();
+        } else if (row == CustomEntry) {
+            return; // opens the dialog, checks nothing
         } else if (row == BlanksEntry) {
             blanks_ = !blanks_;
         } else if (row == NonBlanksEntry) {
@@ -210,13 +216,14 @@ private:
     QStringList missing_;
     bool blanks_ = false;
     bool nonBlanks_ = false;
+    bool custom_ = false; // the column has a custom condition
     QString search_;
     std::vector<int> shown_; // while searching: the values shown, as indexes into values_
 };
 
-FilterDropDown::FilterDropDown(int column, QStringList values, const ValueSelection &selection,
+FilterDropDown::FilterDropDown(int column, QStringList values, const ValueSelection &selection, bool custom,
                                const GridPalette &palette, QWidget *parent)
-    : QFrame(parent, Qt::Popup), column_(column), entries_(new Entries(std::move(values), selection, this)),
+    : QFrame(parent, Qt::Popup), column_(column), entries_(new Entries(std::move(values), selection, custom, this)),
       search_(new QLineEdit(this)), list_(new QListView(this)) {
     setObjectName(QStringLiteral("filterDropDown"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -266,18 +273,28 @@ ValueSelection FilterDropDown::selection() const {
     return entries_->selection();
 }
 
-void FilterDropDown::setValues(QStringList values, const ValueSelection &selection) {
+void FilterDropDown::setValues(QStringList values, const ValueSelection &selection, bool custom) {
     const QString current = entryText(list_->currentIndex().row());
     QScrollBar *scroll = list_->verticalScrollBar();
     const int scrolled = scroll->value();
-    entries_->reload(std::move(values), selection);
+    entries_->reload(std::move(values), selection, custom);
     list_->setCurrentIndex(entries_->index(std::max(entryOf(current), 0)));
     scroll->setValue(scrolled);
 }
 
 void FilterDropDown::toggle(int entry) {
+    if (entry == CustomEntry) {
+        // The dialog takes over from the list.
+        const int column = column_;
+        close();
+        emit customRequested(column);
+        return;
+    }
+    const bool hadCustom = entries_->checked(CustomEntry);
     const ValueSelection before = entries_->selection();
     entries_->toggle(entry);
+    if (hadCustom && !entries_->checked(CustomEntry))
+        emit customCleared(column_);
     const ValueSelection after = entries_->selection();
     if (after != before)
         emit selectionChanged(column_, after);

@@ -4,6 +4,7 @@
 // those conditions read, built once per column and kept until the rows are re-read. A row
 // passes when it meets every condition of every column, or when the filter is switched off.
 #include "CellFormatter.h"
+#include "CustomCondition.h"
 #include "FoldedTextColumn.h"
 #include "GridColumn.h"
 #include "SourceEdit.h"
@@ -59,9 +60,28 @@ public:
     QDate date(int column) const;
     Change setValues(int column, const ValueSelection &selection);
     ValueSelection values(int column) const;
+    // A column's custom condition (an empty one removes it).
+    Change setCustom(int column, const CustomCondition &condition);
+    CustomCondition custom(int column) const;
     Change setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
     Change clear();
+
+    // Every condition at once, as the panel's recent filters keep them.
+    struct ColumnState {
+        QString text;
+        QDate date;
+        ValueSelection selection;
+        CustomCondition custom;
+        friend bool operator==(const ColumnState &, const ColumnState &) = default;
+    };
+    struct State {
+        std::vector<ColumnState> columns;
+        bool enabled = true;
+        friend bool operator==(const State &, const State &) = default;
+    };
+    State state() const;
+    Change setState(const State &state);
 
     bool hasConditions() const;   // switched on or off
     bool isActive() const { return enabled_ && hasConditions(); }
@@ -86,6 +106,7 @@ private:
     struct Condition;
     const FoldedTextColumn &texts(int column);
     const std::vector<qint64> &days(int column);
+    const std::vector<double> &numbers(int column);
 
     ValueReader reader_;
     std::vector<CellFormatter> formatters_;

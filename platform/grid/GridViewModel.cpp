@@ -262,6 +262,16 @@ bool GridViewModel::setFilterValues(int column, const ValueSelection &selection)
     return applyFilterChange(column, filter_.setValues(column, selection));
 }
 
+bool GridViewModel::setFilterCustom(int column, const CustomCondition &condition) {
+    if (column < 0 || column >= columns_.size())
+        return false;
+    return applyFilterChange(column, filter_.setCustom(column, condition));
+}
+
+bool GridViewModel::setFilterState(const GridFilter::State &state) {
+    return applyFilterChange(-1, filter_.setState(state));
+}
+
 ValueSelection GridViewModel::filterValues(int column) const {
     return filter_.values(column);
 }

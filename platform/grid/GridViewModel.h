@@ -60,6 +60,12 @@ public:
     bool setFilterValues(int column, const ValueSelection &selection);
     ValueSelection filterValues(int column) const;
     bool hasFilterValues(int column) const { return filter_.hasValues(column); }
+    // A column's custom condition ("(Custom...)"); an empty one removes it.
+    bool setFilterCustom(int column, const CustomCondition &condition);
+    CustomCondition filterCustom(int column) const { return filter_.custom(column); }
+    // Every condition at once (the panel's recent filters).
+    GridFilter::State filterState() const { return filter_.state(); }
+    bool setFilterState(const GridFilter::State &state);
     // The panel's switch: off, every row passes and the conditions stay.
     bool setFilterEnabled(bool enabled);
     bool isFilterEnabled() const { return filter_.isEnabled(); }

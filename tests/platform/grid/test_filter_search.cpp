@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(FilterSearch, EachKeystrokeNarrowsTheValuesShownIgnoringCapitals) {
-    const QStringList fixed{"(All)", "(Blanks)", "(Non blanks)"};
+    const QStringList fixed{"(All)", "(Custom...)", "(Blanks)", "(Non blanks)"};
     const QStringList searching = fixed + QStringList{"(All shown)"};
     const struct {
         QString keys;
@@ -94,7 +94,7 @@ TEST_F(FilterSearch, AllShownChecksOrUnchecksEveryValueShownAndKeepsTheOthers) {
     ASSERT_NE(list, nullptr);
     click("Brașov");
     search("c");
-    EXPECT_EQ(entries(list).mid(4), (QStringList{"Cluj"}));
+    EXPECT_EQ(entries(list).mid(5), (QStringList{"Cluj"}));
     EXPECT_FALSE(list->isChecked(list->entryOf("(All shown)")));
     search("\bi"); // "i": Iași
     click("(All shown)");
@@ -124,7 +124,7 @@ TEST_F(FilterSearch, TheSearchStaysWhileTheRowsChangeUnderIt) {
     search("j");
     model->setValue(0, 1, "Jibou");
     EXPECT_EQ(list->searchBox()->text(), "j");
-    EXPECT_EQ(entries(list).mid(4), (QStringList{"Cluj", "Jibou"}));
+    EXPECT_EQ(entries(list).mid(5), (QStringList{"Cluj", "Jibou"}));
 }
 
 // Alt+Down in a filter-row cell opens the column's drop-down; in it, the keys alone check,
@@ -149,7 +149,7 @@ TEST_F(FilterSearch, TheKeyboardOpensWorksAndClosesADropDown) {
     ASSERT_NE(list, nullptr);
     QListView *entriesView = list->list();
     // Down to the first value ("Brașov"), Space checks it.
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         QTest::keyClick(entriesView, Qt::Key_Down);
     QTest::keyClick(entriesView, Qt::Key_Space);
     EXPECT_EQ(checkedEntries(list), (QStringList{"Brașov"}));

@@ -36,7 +36,7 @@ protected:
     // The values an open drop-down lists, without the fixed entries.
     static QStringList listedValues(const FilterDropDown *list) {
         QStringList out;
-        for (int i = 3; i < list->entryCount(); ++i)
+        for (int i = 4; i < list->entryCount(); ++i)
             out << list->entryText(i);
         return out;
     }
