@@ -44,6 +44,7 @@ DataGrid::DataGrid(QWidget *parent)
     applyPalette();
 
     connect(header_, &FilterHeader::filterTextChanged, this, [this](int column, const QString &text) {
+        const QScopedValueRollback<bool> typing(typing_, true);
         if (model_->setFilterText(column, text))
             afterFilterChange();
     });
@@ -59,6 +60,7 @@ DataGrid::DataGrid(QWidget *parent)
     connect(model_, &GridViewModel::filterChanged, this, &DataGrid::showFilterState);
     connect(panel_, &FilterPanel::enabledToggled, this, &DataGrid::setFilterEnabled);
     connect(panel_, &FilterPanel::clearRequested, this, &DataGrid::clearFilter);
+    connect(panel_, &FilterPanel::recentChosen, this, &DataGrid::applyRecentFilter);
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &DataGrid::onViewCurrentChanged);
     connect(view_, &GridTableView::groupExpandRequested, this, &DataGrid::setGroupExpandedAt);
@@ -353,12 +355,77 @@ void DataGrid::setRowMarks(RowMarkFunction marks) {
 }
 
 void DataGrid::showFilterState() {
+    rememberFilter();
     panel_->setFilter(model_->hasFilter() ? model_->filterDescription() : QString(), model_->isFilterEnabled());
     QSet<int> withValues;
     for (int c = 0; c < model_->columnCount(); ++c)
         if (model_->hasFilterValues(c))
             withValues.insert(c);
     header_->setValueFilteredColumns(withValues);
+}
+
+namespace {
+// Whether two filters differ only in the text of one filter-row box, neither of them empty: the
+// operator typing on.
+bool typedFurther(const GridFilter::State &a, const GridFilter::State &b) {
+    if (a.columns.size() != b.columns.size())
+        return false;
+    int differing = 0;
+    for (std::size_t c = 0; c < a.columns.size(); ++c) {
+        GridFilter::ColumnState x = a.columns[c];
+        if (x == b.columns[c])
+            continue;
+        if (x.text.isEmpty() || b.columns[c].text.isEmpty())
+            return false; // a box started or emptied: another filter
+        x.text = b.columns[c].text;
+        if (!(x == b.columns[c]))
+            return false;
+        ++differing;
+    }
+    return differing == 1;
+}
+} // namespace
+
+void DataGrid::rememberFilter() {
+    const QString description = model_->hasFilter() ? model_->filterDescription() : QString();
+    if (description.isEmpty())
+        return;
+    GridFilter::State state = model_->filterState();
+    state.enabled = true; // a filter taken again is taken switched on
+    if (typing_ && !recent_.isEmpty() && recent_.first().typed && typedFurther(recent_.first().state, state))
+        recent_.removeFirst();
+    recent_.removeIf([&description](const RecentFilter &r) { return r.description == description; });
+    recent_.prepend({description, std::move(state), typing_});
+    while (recent_.size() > 10)
+        recent_.removeLast();
+    panel_->setRecentFilters(recentFilters());
+}
+
+QStringList DataGrid::recentFilters() const {
+    QStringList out;
+    for (const RecentFilter &r : recent_)
+        out << r.description;
+    return out;
+}
+
+void DataGrid::applyRecentFilter(int index) {
+    if (index < 0 || index >= recent_.size())
+        return;
+    const GridFilter::State state = recent_[index].state;
+    if (dropDown_)
+        dropDown_->close();
+    const bool changed = model_->setFilterState(state);
+    // The editors show the texts and dates again; the filter holds them already, so they
+    // change nothing more.
+    for (int column = 0; column < int(state.columns.size()) && column < model_->columnCount(); ++column) {
+        if (DateEdit *d = header_->dateEditor(column))
+            d->setDate(state.columns[std::size_t(column)].date);
+        else if (QLineEdit *e = header_->editor(column))
+            e->setText(state.columns[std::size_t(column)].text);
+    }
+    if (changed)
+        afterFilterChange();
+    showFilterState();
 }
 
 void DataGrid::afterFilterChange() {

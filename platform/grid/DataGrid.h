@@ -93,6 +93,10 @@ public:
     void setFilterEnabled(bool enabled);
     bool isFilterEnabled() const;
     void clearFilter();
+    // The filters used in this run, newest first (at most ten), as the panel writes them; a
+    // filter typed further in one filter-row box replaces the one typed before it.
+    QStringList recentFilters() const;
+    void applyRecentFilter(int index);
     // Opens a column's filter drop-down under its caption (as its button does); the list lives
     // until it closes.
     FilterDropDown *openFilterDropDown(int column);
@@ -144,6 +148,7 @@ private:
     void updateGroupingViews();
     void afterFilterChange();
     void showFilterState();
+    void rememberFilter();
     void onViewCurrentChanged(const QModelIndex &current);
     void onSourceRowsReset();
     void onSourceRowsAboutToChange();
@@ -160,6 +165,13 @@ private:
     GridNavigator *navigator_;
     QPointer<FilterDropDown> dropDown_;
     QPointer<CustomFilterDialog> customDialog_;
+    struct RecentFilter {
+        QString description;
+        GridFilter::State state;
+        bool typed = false; // made by typing in a filter-row box
+    };
+    QList<RecentFilter> recent_;
+    bool typing_ = false; // a filter-row box's text is being applied
     GridContextMenu *contextMenu_ = nullptr;
     const GridStyleSheet *sheet_ = nullptr;
     GridPalette palette_;
