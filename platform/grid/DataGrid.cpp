@@ -364,54 +364,20 @@ void DataGrid::showFilterState() {
     header_->setValueFilteredColumns(withValues);
 }
 
-namespace {
-// Whether two filters differ only in the text of one filter-row box, neither of them empty: the
-// operator typing on.
-bool typedFurther(const GridFilter::State &a, const GridFilter::State &b) {
-    if (a.columns.size() != b.columns.size())
-        return false;
-    int differing = 0;
-    for (std::size_t c = 0; c < a.columns.size(); ++c) {
-        GridFilter::ColumnState x = a.columns[c];
-        if (x == b.columns[c])
-            continue;
-        if (x.text.isEmpty() || b.columns[c].text.isEmpty())
-            return false; // a box started or emptied: another filter
-        x.text = b.columns[c].text;
-        if (!(x == b.columns[c]))
-            return false;
-        ++differing;
-    }
-    return differing == 1;
-}
-} // namespace
-
 void DataGrid::rememberFilter() {
-    const QString description = model_->hasFilter() ? model_->filterDescription() : QString();
-    if (description.isEmpty())
-        return;
-    GridFilter::State state = model_->filterState();
-    state.enabled = true; // a filter taken again is taken switched on
-    if (typing_ && !recent_.isEmpty() && recent_.first().typed && typedFurther(recent_.first().state, state))
-        recent_.removeFirst();
-    recent_.removeIf([&description](const RecentFilter &r) { return r.description == description; });
-    recent_.prepend({description, std::move(state), typing_});
-    while (recent_.size() > 10)
-        recent_.removeLast();
-    panel_->setRecentFilters(recentFilters());
+    if (model_->hasFilter())
+        recent_.remember(model_->filterDescription(), model_->filterState(), typing_);
+    panel_->setRecentFilters(recent_.descriptions());
 }
 
 QStringList DataGrid::recentFilters() const {
-    QStringList out;
-    for (const RecentFilter &r : recent_)
-        out << r.description;
-    return out;
+    return recent_.descriptions();
 }
 
 void DataGrid::applyRecentFilter(int index) {
-    if (index < 0 || index >= recent_.size())
+    if (index < 0 || index >= recent_.count())
         return;
-    const GridFilter::State state = recent_[index].state;
+    const GridFilter::State state = recent_.state(index);
     if (dropDown_)
         dropDown_->close();
     const bool changed = model_->setFilterState(state);

@@ -15,6 +15,7 @@
 #include "GridColumn.h"
 #include "GridPalette.h"
 #include "GridViewModel.h"
+#include "RecentFilters.h"
 #include "RowIndicator.h"
 
 #include <QDate>
@@ -165,12 +166,7 @@ private:
     GridNavigator *navigator_;
     QPointer<FilterDropDown> dropDown_;
     QPointer<CustomFilterDialog> customDialog_;
-    struct RecentFilter {
-        QString description;
-        GridFilter::State state;
-        bool typed = false; // made by typing in a filter-row box
-    };
-    QList<RecentFilter> recent_;
+    RecentFilters recent_;
     bool typing_ = false; // a filter-row box's text is being applied
     GridContextMenu *contextMenu_ = nullptr;
     const GridStyleSheet *sheet_ = nullptr;
