@@ -58,6 +58,13 @@ CustomMatcher::CustomMatcher(const CustomComparison &comparison, bool dateColumn
     hasNumber_ = !dateColumn_ && parseNumber(comparison.text, number_);
 }
 
+bool CustomMatcher::readsNumbers() const {
+    using O = CustomOperator;
+    const bool comparison = op_ == O::Equals || op_ == O::NotEquals || op_ == O::Less || op_ == O::LessOrEqual ||
+                            op_ == O::Greater || op_ == O::GreaterOrEqual;
+    return comparison && hasNumber_ && !dateColumn_;
+}
+
 bool CustomMatcher::matches(const CustomRowValue &v) const {
     using O = CustomOperator;
     const bool blank = v.folded.isEmpty();

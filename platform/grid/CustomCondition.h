@@ -67,6 +67,8 @@ public:
     CustomMatcher() = default;
     CustomMatcher(const CustomComparison &comparison, bool dateColumn);
     bool isSet() const { return op_ != CustomOperator::None; }
+    // Whether it compares numbers (a comparison whose operand is a number, in a column of no dates).
+    bool readsNumbers() const;
     bool matches(const CustomRowValue &value) const;
 
 private:

@@ -350,9 +350,11 @@ void GridFilter::prepare() {
             days(column);
         if (!c.custom.isEmpty()) {
             texts(column);
+            // The numbers only where a comparison reads them: a text column's "begins with"
+            // reads the texts alone.
             if (c.isDateColumn())
                 days(column);
-            else
+            else if (c.first.readsNumbers() || c.second.readsNumbers())
                 numbers(column);
         }
         if (!c.selection.isEmpty()) {
