@@ -230,7 +230,6 @@ FilterDropDown::FilterDropDown(int column, QStringList values, const ValueSelect
     setFrameShape(QFrame::Box);
     search_->setObjectName(QStringLiteral("filterDropDownSearch"));
     search_->setPlaceholderText(QStringLiteral("Search"));
-    search_->setClearButtonEnabled(true);
     search_->setFont(palette.contentFont);
     search_->installEventFilter(this);
     list_->setObjectName(QStringLiteral("filterDropDownList"));
