@@ -6,8 +6,10 @@
 // grid's work for one save of an order (Post) and for a re-read of the list whose rows did not
 // change, against the data layer's own time for that re-read.
 // Ends with "grid ratio=<cauta / psql> memory_ratio=<peak / result bytes> filter_ms=<ms>
-// dropdown_ms=<ms> check_ms=<ms> post_ms=<ms> refresh_grid_share=<grid work / data layer's re-read>".
+// dropdown_ms=<ms> check_ms=<ms> post_ms=<ms> refresh_grid_share=<grid work / data layer's re-read>
+// search_ms=<slowest keystroke in id_cmd_c's drop-down search box> custom_ms=<"begins with" on client>".
 #include "Application.h"
+#include "CustomCondition.h"
 #include "BenchDb.h"
 #include "DataGrid.h"
 #include "FilterDropDown.h"
@@ -217,7 +219,7 @@ int main() {
         if (i == 0)
             dropDownMs = openMs;
         std::printf("drop-down opening %d (after a Cauta): %.1f ms\n", i + 1, openMs);
-        const QModelIndex first = list->list()->model()->index(3, 0);
+        const QModelIndex first = list->list()->model()->index(list->entryOf(QStringLiteral("(Non blanks)")) + 1, 0);
         const QPoint at = list->list()->visualRect(first).center();
         t0 = std::chrono::steady_clock::now();
         QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {}, at);
@@ -235,11 +237,43 @@ int main() {
     }
     std::printf("drop-down, first opening to painted list: %.1f ms; check to painted grid: %.1f ms (best of 3)\n",
                 dropDownMs, checkMs);
+
+    // Keystrokes in the search box of id_cmd_c's drop-down, each to the repainted list.
+    double searchMs = 0;
+    {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, header->dropDownButtonRect(busiest).center());
+        wik::grid::FilterDropDown *list = grid->filterDropDown();
+        if (!list) {
+            std::printf("the drop-down did not open\n");
+            return 1;
+        }
+        (void)list->grab();
+        for (char c : std::string("a1b2")) {
+            const auto t0 = std::chrono::steady_clock::now();
+            QTest::keyClick(list->searchBox(), c);
+            (void)list->grab();
+            searchMs = std::max(searchMs, bench::msSince(t0));
+        }
+        std::printf("search keystrokes in id_cmd_c's drop-down: slowest %.1f ms; %d entries left\n", searchMs,
+                    list->entryCount());
+        list->close();
+    }
+    // A custom condition ("begins with") on client, as the dialog's OK applies it, to the
+    // repainted grid.
+    constexpr int client = 1;
+    const auto customStart = std::chrono::steady_clock::now();
+    grid->setFilterCustom(client, {{wik::grid::CustomOperator::BeginsWith, QStringLiteral("client"), {}}, {}, false});
+    paintGrid();
+    const double customMs = bench::msSince(customStart);
+    std::printf("custom condition (begins with) on client to the painted grid: %.1f ms; %d rows pass\n", customMs,
+                grid->FilteredRecordCount());
+    grid->clearFilter();
+    paintGrid();
     if (!run.messages.errors.isEmpty())
         std::printf("errors shown: %s\n", run.messages.errors.join(QStringLiteral(" | ")).toUtf8().constData());
     std::printf("grid ratio=%.3f memory_ratio=%.3f filter_ms=%.1f dropdown_ms=%.1f check_ms=%.1f post_ms=%.3f "
-                "refresh_grid_share=%.4f\n",
+                "refresh_grid_share=%.4f search_ms=%.1f custom_ms=%.1f\n",
                 best / psql, double(peak) / double(resultBytes), keys.back(), dropDownMs, checkMs, postMs,
-                gridWork / layer);
+                gridWork / layer, searchMs, customMs);
     return run.messages.errors.isEmpty() ? 0 : 1;
 }

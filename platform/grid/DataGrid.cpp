@@ -1,5 +1,6 @@
 #include "DataGrid.h"
 
+#include "CustomFilterDialog.h"
 #include "DateEdit.h"
 #include "FilterDropDown.h"
 #include "FilterHeader.h"
@@ -43,6 +44,7 @@ DataGrid::DataGrid(QWidget *parent)
     applyPalette();
 
     connect(header_, &FilterHeader::filterTextChanged, this, [this](int column, const QString &text) {
+        const QScopedValueRollback<bool> typing(typing_, true);
         if (model_->setFilterText(column, text))
             afterFilterChange();
     });
@@ -58,6 +60,7 @@ DataGrid::DataGrid(QWidget *parent)
     connect(model_, &GridViewModel::filterChanged, this, &DataGrid::showFilterState);
     connect(panel_, &FilterPanel::enabledToggled, this, &DataGrid::setFilterEnabled);
     connect(panel_, &FilterPanel::clearRequested, this, &DataGrid::clearFilter);
+    connect(panel_, &FilterPanel::recentChosen, this, &DataGrid::applyRecentFilter);
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &DataGrid::onViewCurrentChanged);
     connect(view_, &GridTableView::groupExpandRequested, this, &DataGrid::setGroupExpandedAt);
@@ -129,11 +132,13 @@ void DataGrid::setColumns(const QList<GridColumn> &columns) {
     // New columns start without filters: fresh editors.
     if (dropDown_)
         dropDown_->close();
+    if (customDialog_)
+        customDialog_->close();
     header_->setEditorColumns(columns);
     showFilterState();
     for (int i = 0; i < columns.size(); ++i)
         header_->resizeSection(i, columns[i].width > 0 ? columns[i].width : defaultColumnWidth_);
-    currentGroup_ = -1;
+    currentGroupPath_.clear();
     updateGroupingViews();
     syncView();
 }
@@ -173,7 +178,7 @@ void DataGrid::setFocusedSourceRow(int sourceRow) {
 void DataGrid::focusRow(int sourceRow) {
     focused_ = sourceRow;
     eof_ = false;
-    currentGroup_ = -1;
+    currentGroupPath_.clear();
     if (sourceRow >= 0)
         model_->revealSourceRow(sourceRow);
 }
@@ -272,6 +277,34 @@ ValueSelection DataGrid::filterValues(int column) const {
     return model_->filterValues(column);
 }
 
+void DataGrid::setFilterCustom(int column, const CustomCondition &condition) {
+    if (model_->setFilterCustom(column, condition))
+        afterFilterChange();
+}
+
+CustomCondition DataGrid::filterCustom(int column) const {
+    return model_->filterCustom(column);
+}
+
+CustomFilterDialog *DataGrid::openCustomFilter(int column) {
+    if (column < 0 || column >= model_->columnCount() || !header_->isEnabled())
+        return nullptr;
+    if (dropDown_)
+        dropDown_->close();
+    if (customDialog_)
+        customDialog_->close();
+    const DisplayKind kind = model_->columns()[column].kind;
+    const bool dateColumn = kind == DisplayKind::ShortDate || kind == DisplayKind::DateTime;
+    auto *dialog = new CustomFilterDialog(column, model_->columnCaption(column), dateColumn,
+                                          dateColumn ? QStringList() : model_->distinctValues(column),
+                                          model_->filterCustom(column), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { setFilterCustom(dialog->column(), dialog->condition()); });
+    customDialog_ = dialog;
+    dialog->open();
+    return dialog;
+}
+
 void DataGrid::setFilterEnabled(bool enabled) {
     if (model_->setFilterEnabled(enabled))
         afterFilterChange();
@@ -284,6 +317,8 @@ bool DataGrid::isFilterEnabled() const {
 void DataGrid::clearFilter() {
     if (dropDown_)
         dropDown_->close();
+    if (customDialog_)
+        customDialog_->close();
     const bool changed = model_->clearFilter();
     header_->clearEditors(); // the conditions are gone already: emptying the editors changes nothing
     if (changed)
@@ -296,8 +331,11 @@ FilterDropDown *DataGrid::openFilterDropDown(int column) {
     if (dropDown_)
         dropDown_->close();
     auto *list = new FilterDropDown(column, model_->distinctValues(column), model_->filterValues(column),
-                                    palette_, this);
+                                    !model_->filterCustom(column).isEmpty(), palette_, this);
     connect(list, &FilterDropDown::selectionChanged, this, &DataGrid::setFilterValues);
+    connect(list, &FilterDropDown::customCleared, this, [this](int c) { setFilterCustom(c, {}); });
+    // Queued: the list is closing when it asks.
+    connect(list, &FilterDropDown::customRequested, this, &DataGrid::openCustomFilter, Qt::QueuedConnection);
     dropDown_ = list;
     const int x = header_->sectionViewportPosition(column);
     const QPoint at = header_->viewport()->mapToGlobal(QPoint(x, header_->viewport()->height()));
@@ -317,6 +355,7 @@ void DataGrid::setRowMarks(RowMarkFunction marks) {
 }
 
 void DataGrid::showFilterState() {
+    rememberFilter();
     panel_->setFilter(model_->hasFilter() ? model_->filterDescription() : QString(), model_->isFilterEnabled());
     QSet<int> withValues;
     for (int c = 0; c < model_->columnCount(); ++c)
@@ -325,8 +364,38 @@ void DataGrid::showFilterState() {
     header_->setValueFilteredColumns(withValues);
 }
 
+void DataGrid::rememberFilter() {
+    if (model_->hasFilter())
+        recent_.remember(model_->filterDescription(), model_->filterState(), typing_);
+    panel_->setRecentFilters(recent_.descriptions());
+}
+
+QStringList DataGrid::recentFilters() const {
+    return recent_.descriptions();
+}
+
+void DataGrid::applyRecentFilter(int index) {
+    if (index < 0 || index >= recent_.count())
+        return;
+    const GridFilter::State state = recent_.state(index);
+    if (dropDown_)
+        dropDown_->close();
+    const bool changed = model_->setFilterState(state);
+    // The editors show the texts and dates again; the filter holds them already, so they
+    // change nothing more.
+    for (int column = 0; column < int(state.columns.size()) && column < model_->columnCount(); ++column) {
+        if (DateEdit *d = header_->dateEditor(column))
+            d->setDate(state.columns[std::size_t(column)].date);
+        else if (QLineEdit *e = header_->editor(column))
+            e->setText(state.columns[std::size_t(column)].text);
+    }
+    if (changed)
+        afterFilterChange();
+    showFilterState();
+}
+
 void DataGrid::afterFilterChange() {
-    currentGroup_ = -1;
+    currentGroupPath_.clear();
     if (focused_ >= 0 && model_->filteredPosition(focused_) >= 0) {
         syncView();
         return;
@@ -337,7 +406,7 @@ void DataGrid::afterFilterChange() {
 
 void DataGrid::setSortColumns(const QList<SortColumn> &columns) {
     model_->setSortColumns(columns);
-    currentGroup_ = -1;
+    currentGroupPath_.clear();
     updateGroupingViews();
     syncView();
 }
@@ -403,7 +472,7 @@ void DataGrid::ungroup(int column) {
 
 void DataGrid::setGroupColumns(const QList<SortColumn> &columns) {
     model_->setGroupColumns(columns);
-    currentGroup_ = -1;
+    currentGroupPath_.clear();
     if (focused_ >= 0)
         model_->revealSourceRow(focused_);
     updateGroupingViews();
@@ -419,13 +488,13 @@ void DataGrid::setGroupExpandedAt(int row, bool expanded) {
     if (group < 0)
         return;
     model_->setGroupExpanded(group, expanded);
-    currentGroup_ = group; // the operator stays on the group row
+    setCurrentGroup(group); // the operator stays on the group row
     syncView();
 }
 
 void DataGrid::setAllGroupsExpanded(bool expanded) {
     model_->setAllGroupsExpanded(expanded);
-    currentGroup_ = -1;
+    currentGroupPath_.clear();
     syncView();
 }
 
@@ -437,14 +506,25 @@ void DataGrid::updateGroupingViews() {
     header_->setSortColumns(model_->groupColumns() + model_->sortColumns());
 }
 
+int DataGrid::currentGroup() const {
+    return currentGroupPath_.isEmpty() ? -1 : model_->groupOfPath(currentGroupPath_);
+}
+
+void DataGrid::setCurrentGroup(int group) {
+    if (group >= 0 && group < model_->groupCount())
+        currentGroupPath_ = model_->groupPath(group);
+    else
+        currentGroupPath_.clear();
+}
+
 // The table row that shows the focus: the current group's row, or the focused data row's (its
 // own or its collapsed group's); -1 when the focused row does not pass the filter.
 int DataGrid::focusedViewRow() {
     int row = -1;
-    if (currentGroup_ >= 0 && currentGroup_ < model_->groupCount())
-        row = model_->groupRow(currentGroup_);
+    if (const int group = currentGroup(); group >= 0)
+        row = model_->groupRow(group);
     if (row < 0) {
-        currentGroup_ = -1;
+        currentGroupPath_.clear();
         row = model_->rowShowing(focused_);
     }
     return row;
@@ -495,11 +575,11 @@ void DataGrid::onViewCurrentChanged(const QModelIndex &current) {
     const int group = model_->groupAt(row);
     if (group >= 0) {
         // On a group row the focused data row (and the owner's current row) stays.
-        currentGroup_ = group;
+        setCurrentGroup(group);
         indicator_->setMarkedRow(row);
         return;
     }
-    currentGroup_ = -1;
+    currentGroupPath_.clear();
     const int sourceRow = model_->sourceRowAt(row);
     indicator_->setMarkedRow(row);
     if (sourceRow == focused_)
@@ -524,9 +604,17 @@ void DataGrid::onSourceRowsChanged() {
     if (focused_ >= 0)
         focused_ = focusedPin_.isValid() ? focusedPin_.row() : -1;
     focusedPin_ = QPersistentModelIndex();
-    if (currentGroup_ >= 0 && model_->groupAt(view_->currentIndex().row()) < 0)
-        currentGroup_ = -1;
     syncMarks();
+    refreshDropDown();
+}
+
+// An open drop-down lists the values the rows show now, with the checks the filter holds.
+void DataGrid::refreshDropDown() {
+    if (!dropDown_)
+        return;
+    const int column = dropDown_->column();
+    dropDown_->setValues(model_->distinctValues(column), model_->filterValues(column),
+                         !model_->filterCustom(column).isEmpty());
 }
 
 // The marks follow the focused row where the table moved it; the selection and the scroll
@@ -549,13 +637,14 @@ void DataGrid::syncMarks() {
 
 void DataGrid::onSourceRowsReset() {
     // The owner re-read its rows: until it says which row is current, the same row number stays
-    // focused when there still is one.
+    // focused when there still is one, and a group row the operator stood on stays current while
+    // a group with its values is there.
     const int rows = sourceModel() ? sourceModel()->rowCount() : 0;
     if (focused_ >= rows)
         focused_ = -1;
-    currentGroup_ = -1;
     eof_ = false;
     syncView();
+    refreshDropDown();
 }
 
 } // namespace wik::grid

@@ -15,6 +15,7 @@
 #include "GridColumn.h"
 #include "GridPalette.h"
 #include "GridViewModel.h"
+#include "RecentFilters.h"
 #include "RowIndicator.h"
 
 #include <QDate>
@@ -29,6 +30,7 @@ class QAbstractItemModel;
 
 namespace wik::grid {
 
+class CustomFilterDialog;
 class FilterHeader;
 class FilterPanel;
 class GridContextMenu;
@@ -82,10 +84,20 @@ public:
     // A column's drop-down filter, as the operator checks it.
     void setFilterValues(int column, const ValueSelection &selection);
     ValueSelection filterValues(int column) const;
+    // A column's custom condition, as the "(Custom...)" dialog sets it (empty: removes it).
+    void setFilterCustom(int column, const CustomCondition &condition);
+    CustomCondition filterCustom(int column) const;
+    // Opens the "(Custom...)" dialog of a column (as the drop-down's entry does), showing the
+    // column's condition; OK sets it. It lives until it closes.
+    CustomFilterDialog *openCustomFilter(int column);
     // The panel's switch and clear button.
     void setFilterEnabled(bool enabled);
     bool isFilterEnabled() const;
     void clearFilter();
+    // The filters used in this run, newest first (at most ten), as the panel writes them; a
+    // filter typed further in one filter-row box replaces the one typed before it.
+    QStringList recentFilters() const;
+    void applyRecentFilter(int index);
     // Opens a column's filter drop-down under its caption (as its button does); the list lives
     // until it closes.
     FilterDropDown *openFilterDropDown(int column);
@@ -129,17 +141,21 @@ private:
     void moveToPosition(int position);
     int pageRows() const;
     void syncView();
+    int currentGroup() const; // -1 on a data row or when its group went
+    void setCurrentGroup(int group);
     int focusedViewRow();
     int currentCellColumn() const;
     void markRow(int row);
     void updateGroupingViews();
     void afterFilterChange();
     void showFilterState();
+    void rememberFilter();
     void onViewCurrentChanged(const QModelIndex &current);
     void onSourceRowsReset();
     void onSourceRowsAboutToChange();
     void onSourceRowsChanged();
     void syncMarks();
+    void refreshDropDown();
 
     GridViewModel *model_;
     GroupByBox *groupByBox_;
@@ -149,12 +165,17 @@ private:
     FilterPanel *panel_;
     GridNavigator *navigator_;
     QPointer<FilterDropDown> dropDown_;
+    QPointer<CustomFilterDialog> customDialog_;
+    RecentFilters recent_;
+    bool typing_ = false; // a filter-row box's text is being applied
     GridContextMenu *contextMenu_ = nullptr;
     const GridStyleSheet *sheet_ = nullptr;
     GridPalette palette_;
     int defaultColumnWidth_ = 100;
     int focused_ = -1;
-    int currentGroup_ = -1; // the group row the operator stands on, -1 on a data row
+    // The group row the operator stands on, by its values (empty on a data row): the groups'
+    // numbers change when groups come or go before it.
+    QString currentGroupPath_;
     int currentColumn_ = -1;
     bool eof_ = false;
     bool syncing_ = false;

@@ -1,14 +1,19 @@
 #pragma once
 // A column's filter drop-down: the list that opens under a header's drop-down button with
-// "(All)", "(Blanks)", "(Non blanks)" and the column's distinct values, each with a check box.
+// "(All)", "(Custom...)", "(Blanks)", "(Non blanks)" and the column's distinct values, each with a
+// check box,
+// under a search box: each keystroke there narrows the values listed to those that contain its
+// text (capitals ignored), and "(All shown)" then checks or unchecks every value listed.
 // Every check applies at once; Escape or a click outside closes it. It is built when opened
-// and goes when closed.
+// and goes when closed; while it is open, the grid gives it the values again when the rows
+// change.
 #include "GridFilter.h"
 #include "GridPalette.h"
 
 #include <QFrame>
 #include <QStringList>
 
+class QLineEdit;
 class QListView;
 
 namespace wik::grid {
@@ -17,19 +22,26 @@ class FilterDropDown : public QFrame {
     Q_OBJECT
 public:
     // values: the column's distinct non-blank texts in the column's order.
-    FilterDropDown(int column, QStringList values, const ValueSelection &selection,
+    // custom: the column has a custom condition ("(All)" then clears it too).
+    FilterDropDown(int column, QStringList values, const ValueSelection &selection, bool custom,
                    const GridPalette &palette, QWidget *parent = nullptr);
     ~FilterDropDown() override;
 
     int column() const { return column_; }
     QListView *list() const { return list_; }
+    QLineEdit *searchBox() const { return search_; }
 
-    // The entries as listed: "(All)", "(Blanks)", "(Non blanks)", then the values.
+    // The entries as listed: "(All)", "(Custom...)", "(Blanks)", "(Non blanks)", while searching
+    // "(All shown)", then the values.
     int entryCount() const;
     QString entryText(int entry) const;
     bool isChecked(int entry) const;
     int entryOf(const QString &text) const; // -1 when not listed
-    // As a click on an entry: checks or unchecks it and applies the result.
+    // The rows changed under the list: it lists these values with these checks, the entry the
+    // operator stands on and the scroll position staying where they can.
+    void setValues(QStringList values, const ValueSelection &selection, bool custom);
+    // As a click on an entry: checks or unchecks it and applies the result; "(Custom...)" closes
+    // the list and asks for the dialog.
     void toggle(int entry);
     ValueSelection selection() const;
 
@@ -38,6 +50,8 @@ public:
 
 signals:
     void selectionChanged(int column, const ValueSelection &selection);
+    void customRequested(int column);
+    void customCleared(int column); // "(All)" chosen while a custom condition was set
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -47,6 +61,7 @@ private:
     class Entries;
     int column_;
     Entries *entries_;
+    QLineEdit *search_;
     QListView *list_;
 };
 

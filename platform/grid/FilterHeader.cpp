@@ -3,6 +3,7 @@
 #include "DateEdit.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -75,6 +76,8 @@ void FilterHeader::setEditorColumns(const QList<GridColumn> &columns) {
             e->installEventFilter(this);
             widget = e;
         }
+        if (widget != e)
+            e->installEventFilter(this); // after the date box's own: Alt+Down is the drop-down's
         e->setFrame(false);
         e->setClearButtonEnabled(false);
         widget->setFocusPolicy(Qt::ClickFocus); // Tab passes the grid as one stop
@@ -251,6 +254,15 @@ void FilterHeader::paintSection(QPainter *painter, const QRect &rect, int logica
 }
 
 bool FilterHeader::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress) {
+        // Alt+Down in a filter-row cell opens its column's drop-down, as its button does.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const int column = int(lineEditors_.indexOf(static_cast<QLineEdit *>(watched)));
+        if (column >= 0 && key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)) {
+            emit dropDownRequested(column);
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
         const int column = int(editors_.indexOf(static_cast<QWidget *>(watched)));
         if (column >= 0)

@@ -3,13 +3,15 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalBlocker>
 #include <QToolButton>
 
 namespace wik::grid {
 
 FilterPanel::FilterPanel(QWidget *parent)
-    : QWidget(parent), switch_(new QCheckBox(this)), text_(new QLabel(this)), clear_(new QToolButton(this)) {
+    : QWidget(parent), switch_(new QCheckBox(this)), text_(new QLabel(this)), clear_(new QToolButton(this)),
+      recent_(new QToolButton(this)), recentMenu_(new QMenu(this)) {
     setObjectName(QStringLiteral("filterPanel"));
     switch_->setObjectName(QStringLiteral("filterPanelSwitch"));
     switch_->setToolTip(QStringLiteral("Filter on / off"));
@@ -21,14 +23,23 @@ FilterPanel::FilterPanel(QWidget *parent)
     clear_->setText(QStringLiteral("\u00D7"));
     clear_->setToolTip(QStringLiteral("Clear filter"));
     clear_->setAutoRaise(true);
-    clear_->setFocusPolicy(Qt::NoFocus);
-    switch_->setFocusPolicy(Qt::NoFocus);
+    clear_->setFocusPolicy(Qt::TabFocus);
+    switch_->setFocusPolicy(Qt::TabFocus);
+    recent_->setObjectName(QStringLiteral("filterPanelRecent"));
+    recent_->setToolTip(QStringLiteral("Recent filters"));
+    recent_->setArrowType(Qt::DownArrow);
+    recent_->setAutoRaise(true);
+    recent_->setFocusPolicy(Qt::TabFocus);
+    recent_->setPopupMode(QToolButton::InstantPopup);
+    recent_->setMenu(recentMenu_);
+    recentMenu_->setObjectName(QStringLiteral("filterPanelRecentMenu"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 1, 4, 1);
     layout->setSpacing(6);
     layout->addWidget(clear_);
     layout->addWidget(switch_);
     layout->addWidget(text_, 1);
+    layout->addWidget(recent_);
     setAutoFillBackground(true);
     hide();
     connect(switch_, &QCheckBox::toggled, this, &FilterPanel::enabledToggled);
@@ -57,6 +68,15 @@ void FilterPanel::setFilter(const QString &description, bool enabled) {
 
 QString FilterPanel::text() const {
     return text_->text();
+}
+
+void FilterPanel::setRecentFilters(const QStringList &descriptions) {
+    recentMenu_->clear();
+    for (int i = 0; i < descriptions.size(); ++i) {
+        QAction *a = recentMenu_->addAction(descriptions[i]);
+        connect(a, &QAction::triggered, this, [this, i] { emit recentChosen(i); });
+    }
+    recent_->setEnabled(!descriptions.isEmpty());
 }
 
 bool FilterPanel::isFilterEnabled() const {

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <cmath>
 #include <limits>
 
 namespace wik::grid {
@@ -9,6 +10,28 @@ namespace wik::grid {
 namespace {
 
 constexpr qint64 noDay = std::numeric_limits<qint64>::min();
+
+// A value's number, for the custom comparisons; NaN for NULL and for values that are no number.
+double numberOf(const QVariant &v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort: return v.toDouble();
+    default: break;
+    }
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double d = v.toString().toDouble(&ok);
+        if (ok)
+            return d;
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
 
 // Quotes inside a value are doubled, so the text reads back unambiguously.
 QString quoted(const QString &text) {
@@ -33,90 +56,31 @@ GridFilter::Change setChange(bool wasEmpty, bool isEmpty, bool widens, bool narr
 
 } // namespace
 
-void ValueIndexColumn::build(int rows, const std::function<QString(int)> &textOf) {
-    ids_.assign(std::size_t(rows), 0);
-    texts_.clear();
-    hashes_.clear();
-    table_.assign(1024, 0);
-    firstRow_.clear();
-    firstRowsStale_ = false;
-    order_.clear();
-    orderKept_ = false;
-    for (int r = 0; r < rows; ++r) {
-        const int known = int(texts_.size());
-        const int id = idOf(textOf(r));
-        if (id == known)
-            firstRow_.push_back(r);
-        ids_[std::size_t(r)] = id;
-    }
-}
-
-int ValueIndexColumn::idOf(const QString &text) {
-    if (table_.empty())
-        table_.assign(1024, 0);
-    const std::size_t hash = qHash(text);
-    const std::size_t mask = table_.size() - 1;
-    std::size_t at = hash & mask;
-    for (int entry; (entry = table_[at]) != 0; at = (at + 1) & mask)
-        if (hashes_[std::size_t(entry - 1)] == hash && texts_.at(entry - 1) == text)
-            return entry - 1;
-    const int id = int(texts_.size());
-    texts_.append(text);
-    hashes_.push_back(hash);
-    table_[at] = id + 1;
-    if (2 * texts_.size() > qsizetype(table_.size()))
-        growTable();
-    return id;
-}
-
-void ValueIndexColumn::growTable() {
-    table_.assign(2 * table_.size(), 0);
-    const std::size_t mask = table_.size() - 1;
-    for (std::size_t id = 0; id < hashes_.size(); ++id) {
-        std::size_t at = hashes_[id] & mask;
-        while (table_[at] != 0)
-            at = (at + 1) & mask;
-        table_[at] = int(id) + 1;
-    }
-}
-
-void ValueIndexColumn::followEdit(const SourceEdit &edit, const std::function<QString(int)> &textOf) {
-    edit.apply(ids_, 0);
-    if (edit.kind == SourceEdit::Insert || edit.kind == SourceEdit::Change)
-        for (int r = edit.first; r <= edit.last; ++r)
-            ids_[std::size_t(r)] = idOf(textOf(r));
-    firstRowsStale_ = true;
-    order_.clear();
-    orderKept_ = false;
-}
-
-int ValueIndexColumn::firstRow(int id) const {
-    if (firstRowsStale_) {
-        firstRow_.assign(std::size_t(texts_.size()), -1);
-        for (int r = int(ids_.size()) - 1; r >= 0; --r)
-            firstRow_[std::size_t(ids_[std::size_t(r)])] = r;
-        firstRowsStale_ = false;
-    }
-    return firstRow_[std::size_t(id)];
-}
-
 struct GridFilter::Condition {
     DisplayKind kind = DisplayKind::PlainText;
     QString text;
     QString folded;
     QDate date;
     ValueSelection selection;
+    CustomCondition custom;
+    CustomMatcher first; // the custom condition's comparisons, made ready
+    CustomMatcher second;
 
     // What the conditions read, per source row.
     std::unique_ptr<FoldedTextColumn> texts;
     std::unique_ptr<std::vector<qint64>> days;
+    std::unique_ptr<std::vector<double>> numbers; // NaN: no number
     std::unique_ptr<ValueIndexColumn> index;
     std::vector<char> checked; // per distinct text of index: the value list lets it pass
 
-    bool hasAny() const { return !folded.isEmpty() || date.isValid() || !selection.isEmpty(); }
+    bool isDateColumn() const { return kind == DisplayKind::ShortDate || kind == DisplayKind::DateTime; }
+    bool hasAny() const {
+        return !folded.isEmpty() || date.isValid() || !selection.isEmpty() || !custom.isEmpty();
+    }
     void dropRows() {
         texts.reset();
         days.reset();
+        numbers.reset();
         index.reset();
         checked.clear();
     }
@@ -168,6 +132,12 @@ void GridFilter::followEdit(const SourceEdit &edit, int rows) {
                     const QDate d = CellFormatter::day(reader_(r, column));
                     (*c.days)[std::size_t(r)] = d.isValid() ? d.toJulianDay() : noDay;
                 }
+        }
+        if (c.numbers) {
+            edit.apply(*c.numbers, std::numeric_limits<double>::quiet_NaN());
+            if (reads)
+                for (int r = edit.first; r <= edit.last; ++r)
+                    (*c.numbers)[std::size_t(r)] = numberOf(reader_(r, column));
         }
         if (c.index) {
             const CellFormatter &f = formatters_[std::size_t(column)];
@@ -256,6 +226,8 @@ GridFilter::Change GridFilter::clear() {
         c.date = {};
         c.selection = {};
         c.checked.clear();
+        c.custom = {};
+        c.first = c.second = {};
     }
     enabled_ = true;
     return had ? Change::Wider : Change::None;
@@ -305,6 +277,60 @@ const std::vector<qint64> &GridFilter::days(int column) {
     return *slot;
 }
 
+const std::vector<double> &GridFilter::numbers(int column) {
+    auto &slot = conditions_[std::size_t(column)].numbers;
+    if (!slot) {
+        slot = std::make_unique<std::vector<double>>(std::size_t(rows_));
+        for (int r = 0; r < rows_; ++r)
+            (*slot)[std::size_t(r)] = numberOf(reader_(r, column));
+    }
+    return *slot;
+}
+
+GridFilter::Change GridFilter::setCustom(int column, const CustomCondition &condition) {
+    if (column < 0 || column >= int(conditions_.size()))
+        return Change::None;
+    Condition &c = conditions_[std::size_t(column)];
+    if (c.custom == condition)
+        return Change::None;
+    const bool was = !c.custom.isEmpty();
+    c.custom = condition;
+    c.first = CustomMatcher(condition.first, c.isDateColumn());
+    c.second = CustomMatcher(condition.second, c.isDateColumn());
+    return setChange(!was, condition.isEmpty(), false, false);
+}
+
+CustomCondition GridFilter::custom(int column) const {
+    return column >= 0 && column < int(conditions_.size()) ? conditions_[std::size_t(column)].custom
+                                                          : CustomCondition();
+}
+
+GridFilter::State GridFilter::state() const {
+    State s;
+    s.enabled = enabled_;
+    for (const Condition &c : conditions_)
+        s.columns.push_back({c.text, c.date, c.selection, c.custom});
+    return s;
+}
+
+GridFilter::Change GridFilter::setState(const State &state) {
+    const bool had = isActive();
+    for (int column = 0; column < int(conditions_.size()); ++column) {
+        Condition &c = conditions_[std::size_t(column)];
+        const ColumnState each = column < int(state.columns.size()) ? state.columns[std::size_t(column)] : ColumnState();
+        c.text = each.text;
+        c.folded = each.text.toCaseFolded();
+        c.date = each.date;
+        c.selection = each.selection;
+        c.checked.clear();
+        c.custom = each.custom;
+        c.first = CustomMatcher(each.custom.first, c.isDateColumn());
+        c.second = CustomMatcher(each.custom.second, c.isDateColumn());
+    }
+    enabled_ = state.enabled;
+    return had || isActive() ? Change::Other : Change::None;
+}
+
 const ValueIndexColumn &GridFilter::valueIndex(int column) {
     auto &slot = conditions_[std::size_t(column)].index;
     if (!slot) {
@@ -322,6 +348,15 @@ void GridFilter::prepare() {
             texts(column);
         if (c.date.isValid())
             days(column);
+        if (!c.custom.isEmpty()) {
+            texts(column);
+            // The numbers only where a comparison reads them: a text column's "begins with"
+            // reads the texts alone.
+            if (c.isDateColumn())
+                days(column);
+            else if (c.first.readsNumbers() || c.second.readsNumbers())
+                numbers(column);
+        }
         if (!c.selection.isEmpty()) {
             // Each distinct text checked or not once; texts the rows brought since, when they come.
             const ValueIndexColumn &index = valueIndex(column);
@@ -347,6 +382,26 @@ bool GridFilter::passesColumn(int row, int column) const {
         return false;
     if (!c.selection.isEmpty() && !c.checked[std::size_t(c.index->id(row))])
         return false;
+    if (!c.custom.isEmpty()) {
+        CustomRowValue v;
+        v.folded = c.texts->text(row);
+        if (c.days) {
+            const qint64 d = (*c.days)[std::size_t(row)];
+            v.hasDay = d != noDay;
+            v.day = d;
+        }
+        if (c.numbers) {
+            const double n = (*c.numbers)[std::size_t(row)];
+            v.hasNumber = !std::isnan(n);
+            v.number = n;
+        }
+        const bool a = !c.first.isSet() || c.first.matches(v);
+        if (!c.second.isSet())
+            return a;
+        if (!c.first.isSet())
+            return c.second.matches(v);
+        return c.custom.orJoined ? a || c.second.matches(v) : a && c.second.matches(v);
+    }
     return true;
 }
 
@@ -361,6 +416,8 @@ bool GridFilter::passes(int row) const {
 
 QString GridFilter::describe(const QStringList &captions) const {
     QStringList parts;
+    QList<int> orParts; // custom conditions joined by OR: in brackets when more is written
+
     for (int column = 0; column < int(conditions_.size()); ++column) {
         const Condition &c = conditions_[std::size_t(column)];
         const QString name = QLatin1Char('[') + captions.value(column) + QLatin1Char(']');
@@ -381,7 +438,26 @@ QString GridFilter::describe(const QStringList &captions) const {
                           ? QLatin1Char('(') + alternatives.join(QLatin1String(" or ")) + QLatin1Char(')')
                           : alternatives.first());
         }
+        if (!c.custom.isEmpty()) {
+            QStringList comparisons;
+            for (const CustomComparison *k : {&c.custom.first, &c.custom.second}) {
+                if (k->op == CustomOperator::None)
+                    continue;
+                QString part = name + QLatin1Char(' ') + customOperatorText(k->op);
+                if (takesOperand(k->op))
+                    part += QLatin1Char(' ') +
+                            quoted(c.isDateColumn() ? QLocale::system().toString(k->date, QLocale::ShortFormat) : k->text);
+                comparisons << part;
+            }
+            const QString join = c.custom.orJoined ? QStringLiteral(" or ") : QStringLiteral(" and ");
+            parts << comparisons.join(join);
+            if (comparisons.size() > 1 && c.custom.orJoined)
+                orParts << int(parts.size()) - 1;
+        }
     }
+    if (parts.size() > 1)
+        for (int i : orParts)
+            parts[i] = QLatin1Char('(') + parts[i] + QLatin1Char(')');
     return parts.join(QLatin1String(" and "));
 }
 

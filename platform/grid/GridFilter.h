@@ -4,9 +4,11 @@
 // those conditions read, built once per column and kept until the rows are re-read. A row
 // passes when it meets every condition of every column, or when the filter is switched off.
 #include "CellFormatter.h"
+#include "CustomCondition.h"
 #include "FoldedTextColumn.h"
 #include "GridColumn.h"
 #include "SourceEdit.h"
+#include "ValueIndexColumn.h"
 
 #include <QDate>
 #include <QHash>
@@ -29,44 +31,6 @@ struct ValueSelection {
     bool nonBlanks = false;
     bool isEmpty() const { return values.isEmpty() && !blanks && !nonBlanks; }
     friend bool operator==(const ValueSelection &, const ValueSelection &) = default;
-};
-
-// The distinct texts of one column, each row tied to its text's number: a value list then
-// checks a row with one look-up.
-class ValueIndexColumn {
-public:
-    void build(int rows, const std::function<QString(int)> &textOf);
-    // Follows a change of the source rows: the rows it brought or changed are read anew.
-    void followEdit(const SourceEdit &edit, const std::function<QString(int)> &textOf);
-    int rowCount() const { return int(ids_.size()); }
-    int id(int row) const { return ids_[std::size_t(row)]; }
-    int distinctCount() const { return int(texts_.size()); }
-    const QString &text(int id) const { return texts_[id]; }
-    // The first row that shows a text; -1 when no row shows it any more.
-    int firstRow(int id) const;
-    // The non-blank texts' ids in the column's order, as a drop-down lists them; kept until the
-    // rows change. Null until an order is kept.
-    const std::vector<int> *listOrder() const { return orderKept_ ? &order_ : nullptr; }
-    void keepListOrder(std::vector<int> order) const {
-        order_ = std::move(order);
-        orderKept_ = true;
-    }
-
-private:
-    int idOf(const QString &text);
-    void growTable();
-
-    std::vector<int> ids_;
-    QStringList texts_;
-    // The texts' look-up: open addressing, each place the id + 1 of a text or 0 when free, a
-    // power of two places at least twice the texts (a QHash of 100,000 texts builds several
-    // times slower).
-    std::vector<int> table_;
-    std::vector<std::size_t> hashes_; // per id
-    mutable std::vector<int> firstRow_; // worked out again after an edit
-    mutable bool firstRowsStale_ = false;
-    mutable std::vector<int> order_;
-    mutable bool orderKept_ = false;
 };
 
 class GridFilter {
@@ -96,9 +60,28 @@ public:
     QDate date(int column) const;
     Change setValues(int column, const ValueSelection &selection);
     ValueSelection values(int column) const;
+    // A column's custom condition (an empty one removes it).
+    Change setCustom(int column, const CustomCondition &condition);
+    CustomCondition custom(int column) const;
     Change setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
     Change clear();
+
+    // Every condition at once, as the panel's recent filters keep them.
+    struct ColumnState {
+        QString text;
+        QDate date;
+        ValueSelection selection;
+        CustomCondition custom;
+        friend bool operator==(const ColumnState &, const ColumnState &) = default;
+    };
+    struct State {
+        std::vector<ColumnState> columns;
+        bool enabled = true;
+        friend bool operator==(const State &, const State &) = default;
+    };
+    State state() const;
+    Change setState(const State &state);
 
     bool hasConditions() const;   // switched on or off
     bool isActive() const { return enabled_ && hasConditions(); }
@@ -123,6 +106,7 @@ private:
     struct Condition;
     const FoldedTextColumn &texts(int column);
     const std::vector<qint64> &days(int column);
+    const std::vector<double> &numbers(int column);
 
     ValueReader reader_;
     std::vector<CellFormatter> formatters_;

@@ -2,101 +2,76 @@
 
 #include "MessageSink.h"
 
-#include <QHash>
-#include <QLocale>
-
-#include <algorithm>
-#include <numeric>
-#include <string>
-#include <string_view>
-
 namespace wik::grid {
 
 namespace {
-// Texts sort in the regional collation; a system without a region (the "C" locale) would sort
-// by code point, putting "Ștefan" after "Zamfir" and "ana" after "Tudor", so it takes the
-// language-neutral one instead.
-QLocale collationLocale() {
-    const QLocale system = QLocale::system();
-    return system.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : system;
-}
+constexpr int gone = TableRows::gone;
 } // namespace
 
 GridViewModel::GridViewModel(QObject *parent)
     : QAbstractTableModel(parent), filter_([this](int row, int column) { return value(row, column); }),
-      collator_(collationLocale()) {
-    collator_.setCaseSensitivity(Qt::CaseInsensitive);
-}
+      order_([this](int row, int column) { return value(row, column); }) {}
 
 GridViewModel::~GridViewModel() = default;
 
 void GridViewModel::setSourceModel(QAbstractItemModel *model) {
     beginResetModel();
-    for (const auto &c : sourceConnections_)
-        disconnect(c);
-    sourceConnections_.clear();
     source_ = model;
-    connectSource();
+    watch_.watch(model, this, *this);
     rebuildFromSource();
     endResetModel();
 }
 
-void GridViewModel::connectSource() {
-    if (!source_)
-        return;
-    QAbstractItemModel *m = source_;
-    auto &c = sourceConnections_;
-    c << connect(m, &QAbstractItemModel::modelAboutToBeReset, this, &GridViewModel::beginSourceChange);
-    c << connect(m, &QAbstractItemModel::modelReset, this, [this] { endSourceChange(true); });
-    // Rows that come, go, move or change are followed row by row.
-    c << connect(m, &QAbstractItemModel::rowsAboutToBeInserted, this, &GridViewModel::beginSourceEdit);
-    c << connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
-        endSourceEdit({SourceEdit::Insert, first, last});
-    });
-    c << connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, this, &GridViewModel::beginSourceEdit);
-    c << connect(m, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int last) {
-        endSourceEdit({SourceEdit::Remove, first, last});
-    });
-    c << connect(m, &QAbstractItemModel::rowsAboutToBeMoved, this, &GridViewModel::beginSourceEdit);
-    c << connect(m, &QAbstractItemModel::rowsMoved, this,
-                 [this](const QModelIndex &, int first, int last, const QModelIndex &, int destination) {
-                     endSourceEdit({SourceEdit::Move, first, last, destination});
-                 });
-    c << connect(m, &QAbstractItemModel::dataChanged, this,
-                 [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
-                     if (!topLeft.isValid() || !bottomRight.isValid())
-                         return;
-                     beginSourceEdit();
-                     endSourceEdit({SourceEdit::Change, topLeft.row(), bottomRight.row()});
-                 });
-    c << connect(m, &QAbstractItemModel::layoutAboutToBeChanged, this, &GridViewModel::beginSourceLayoutChange);
-    c << connect(m, &QAbstractItemModel::layoutChanged, this, &GridViewModel::endSourceLayoutChange);
-    // A change of the columns re-reads the rows as a reset would.
-    c << connect(m, &QAbstractItemModel::columnsAboutToBeInserted, this, &GridViewModel::beginSourceChange);
-    c << connect(m, &QAbstractItemModel::columnsInserted, this, [this] { endSourceChange(true); });
-    c << connect(m, &QAbstractItemModel::columnsAboutToBeRemoved, this, &GridViewModel::beginSourceChange);
-    c << connect(m, &QAbstractItemModel::columnsRemoved, this, [this] { endSourceChange(true); });
-    c << connect(m, &QAbstractItemModel::headerDataChanged, this, [this] {
-        if (!columns_.isEmpty())
-            emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
-    });
-    c << connect(m, &QObject::destroyed, this, [this] {
-        beginResetModel();
-        sourceConnections_.clear();
-        rebuildFromSource();
-        endResetModel();
-        emit sourceRowsReset();
-    });
+void GridViewModel::setColumns(const QList<GridColumn> &columns) {
+    beginResetModel();
+    columns_ = columns;
+    formatters_.clear();
+    for (const GridColumn &c : columns_)
+        formatters_.emplace_back(c);
+    filter_.setColumns(columns_);
+    order_.setSortColumns({});
+    order_.setGroupColumns({});
+    groups_.forgetExpanded();
+    rebuildFromSource();
+    endResetModel();
 }
 
-void GridViewModel::beginSourceChange() {
+QString GridViewModel::columnCaption(int column) const {
+    if (column < 0 || column >= columns_.size())
+        return {};
+    const GridColumn &c = columns_[column];
+    if (!c.caption.isEmpty() || !source_)
+        return c.caption;
+    return source_->headerData(c.sourceColumn, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+void GridViewModel::rebuildFromSource() {
+    sourceRows_ = source_ ? source_->rowCount() : 0;
+    filter_.setRowCount(sourceRows_);
+    order_.setRows(sourceRows_, int(columns_.size()));
+    filtered_.setRows(sourceRows_);
+    filtered_.refilter(filter_, -1, FilterChange::Other);
+    order_.resort();
+    regroup();
+}
+
+void GridViewModel::regroup() {
+    filtered_.collect(order_.rows());
+    groups_.build(order_.groupColumns(), order_, filtered_.rows(),
+                  [this](int row, int column) { return displayText(row, column); });
+    rows_.build(groups_, filtered_.rows(), sourceRows_);
+}
+
+// ---- The source's changes
+
+void GridViewModel::sourceAboutToBeReset() {
     if (sourceChanging_)
         return;
     sourceChanging_ = true;
     beginResetModel();
 }
 
-void GridViewModel::endSourceChange(bool) {
+void GridViewModel::sourceReset() {
     if (!sourceChanging_)
         beginResetModel();
     rebuildFromSource();
@@ -105,8 +80,103 @@ void GridViewModel::endSourceChange(bool) {
     emit sourceRowsReset();
 }
 
+void GridViewModel::sourceDestroyed() {
+    beginResetModel();
+    rebuildFromSource();
+    endResetModel();
+    emit sourceRowsReset();
+}
+
+void GridViewModel::sourceHeaderChanged() {
+    if (!columns_.isEmpty())
+        emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
+}
+
+void GridViewModel::sourceRowsAboutToBeEdited() {
+    emit sourceRowsAboutToChange();
+}
+
+void GridViewModel::sourceRowsEdited(const SourceEdit &edit) {
+    if (!source_ || edit.count() <= 0) {
+        emit sourceRowsChanged();
+        return;
+    }
+    // The stages follow the change; the rows it brought or changed are read anew, every other
+    // row keeps what was read.
+    sourceRows_ = source_->rowCount();
+    filter_.followEdit(edit, sourceRows_);
+    order_.followEditInKeys(edit, sourceRows_);
+    filtered_.followEdit(edit, filter_);
+    if (edit.kind == SourceEdit::Change && keepsItsPlace(edit)) {
+        // A save that leaves its row where it was: only its cells repaint.
+        if (const int row = rows_.rowOfSourceRow(edit.first); row >= 0 && !columns_.isEmpty())
+            emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
+        emit sourceRowsChanged();
+        return;
+    }
+
+    // The table as it is, by what each row shows; then built again and announced as the
+    // difference.
+    const std::vector<int> oldItems = rows_.take();
+    const std::vector<GridGroups::Group> oldGroups = groups_.take();
+    order_.followEditInOrder(edit);
+    regroup();
+    std::vector<char> changed;
+    RowDifference difference = rows_.differenceFrom(oldItems, oldGroups, groups_, edit, changed);
+    announce(difference, changed);
+    emit sourceRowsChanged();
+}
+
+// Whether one changed row (its caches read anew) still passes or fails the filter as before
+// and still sorts between its neighbours, without grouping: then no table row moves.
+bool GridViewModel::keepsItsPlace(const SourceEdit &edit) const {
+    if (edit.count() != 1 || !order_.groupColumns().isEmpty() || !groups_.isEmpty())
+        return false;
+    const int r = edit.first;
+    if (r < 0 || r >= sourceRows_ || filtered_.passes(r) != (filtered_.position(r) >= 0))
+        return false;
+    return order_.keepsItsPlace(r);
+}
+
+void GridViewModel::sourceLayoutAboutToBeChanged() {
+    // The source changes the order of its rows at once: as QSortFilterProxyModel does, the
+    // table's persistent rows are kept by what they show and the table is built again.
+    emit sourceRowsAboutToChange();
+    emit layoutAboutToBeChanged();
+    layoutIndexes_ = persistentIndexList();
+    layoutSourceRows_.clear();
+    layoutGroupPaths_.clear();
+    for (const QModelIndex &i : layoutIndexes_) {
+        const int item = rows_.itemAt(i.row());
+        layoutSourceRows_ << (item >= 0 && source_ ? QPersistentModelIndex(source_->index(item, 0))
+                                                   : QPersistentModelIndex());
+        layoutGroupPaths_ << (item < 0 && item != gone ? groups_[-item - 1].path : QString());
+    }
+}
+
+void GridViewModel::sourceLayoutChanged() {
+    rebuildFromSource();
+    QModelIndexList after;
+    for (int k = 0; k < layoutIndexes_.size(); ++k) {
+        int row = -1;
+        if (layoutSourceRows_[k].isValid())
+            row = rowOfSourceRow(layoutSourceRows_[k].row());
+        else if (const int g = groups_.groupOfPath(layoutGroupPaths_[k]); g >= 0)
+            row = groups_[g].row;
+        after << (row >= 0 ? index(row, layoutIndexes_[k].column()) : QModelIndex());
+    }
+    changePersistentIndexList(layoutIndexes_, after);
+    layoutIndexes_.clear();
+    layoutSourceRows_.clear();
+    layoutGroupPaths_.clear();
+    emit layoutChanged();
+    emit sourceRowsChanged();
+}
+
+// ---- The announcement of the table's rows
+
 // The table's rows announced one step at a time; between a step's begin and end the
-// difference already reads as after the step (itemAt).
+// difference already reads as after the step (TableRows::itemAt).
 class GridViewModel::ViewSteps : public RowDifference::Steps {
 public:
     explicit ViewSteps(GridViewModel *m) : m_(m) {}
@@ -140,71 +210,12 @@ private:
     bool moving_ = false;
 };
 
-void GridViewModel::beginSourceEdit() {
-    emit sourceRowsAboutToChange();
-}
-
-void GridViewModel::endSourceEdit(const SourceEdit &edit) {
-    if (!source_ || edit.count() <= 0) {
-        emit sourceRowsChanged();
-        return;
-    }
-    followEditInCaches(edit);
-    if (edit.kind == SourceEdit::Change && keepsItsPlace(edit)) {
-        // A save that leaves its row where it was: only its cells repaint.
-        if (const int row = rowOfSource_[std::size_t(edit.first)]; row >= 0 && !columns_.isEmpty())
-            emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
-        emit sourceRowsChanged();
-        return;
-    }
-
-    // The table as it is, by what each row shows.
-    const std::vector<int> oldItems = std::move(items_);
-    const std::vector<Group> oldGroups = std::move(groups_);
-    items_.clear();
-    groups_.clear();
-
-    followEditInOrder(edit);
-    collectFiltered();
-    buildGroups();
-    buildItems();
-
-    // Each old table row's place in the new table: data rows by their source row, group rows
-    // by their values.
-    QHash<QString, int> groupOfPath;
-    if (!oldGroups.empty())
-        for (int g = 0; g < int(groups_.size()); ++g)
-            groupOfPath.insert(groups_[std::size_t(g)].path, g);
-    std::vector<int> oldOfNew(items_.size(), -1);
-    std::vector<char> changed(items_.size(), 0);
-    for (int o = 0; o < int(oldItems.size()); ++o) {
-        const int item = oldItems[std::size_t(o)];
-        int n = -1;
-        if (item >= 0) {
-            const int r = edit.renumbered(item);
-            n = r >= 0 ? rowOfSource_[std::size_t(r)] : -1;
-            if (n >= 0 && edit.kind == SourceEdit::Change && edit.touches(r))
-                changed[std::size_t(n)] = 1;
-        } else {
-            const Group &was = oldGroups[std::size_t(-item - 1)];
-            const auto it = groupOfPath.constFind(was.path);
-            if (it != groupOfPath.constEnd()) {
-                const Group &now = groups_[std::size_t(*it)];
-                n = now.row;
-                if (n >= 0 && (now.count != was.count || now.expanded != was.expanded))
-                    changed[std::size_t(n)] = 1;
-            }
-        }
-        if (n >= 0)
-            oldOfNew[std::size_t(n)] = o;
-    }
-
-    RowDifference difference(int(oldItems.size()), std::move(oldOfNew));
+void GridViewModel::announce(RowDifference &difference, const std::vector<char> &changed) {
     if (!difference.unchanged()) {
-        applying_ = &difference;
+        rows_.setApplying(&difference);
         ViewSteps steps(this);
         difference.apply(steps);
-        applying_ = nullptr;
+        rows_.setApplying(nullptr);
     }
     const int last = columns_.isEmpty() ? -1 : int(columns_.size()) - 1;
     for (int n = 0; n < int(changed.size()) && last >= 0; ++n) {
@@ -215,135 +226,20 @@ void GridViewModel::endSourceEdit(const SourceEdit &edit) {
             ++n;
         emit dataChanged(index(first, 0), index(n, last));
     }
-    emit sourceRowsChanged();
 }
 
-// The per-row caches follow the source's change; the rows it brought or changed are read anew,
-// every other row keeps what was read.
-void GridViewModel::followEditInCaches(const SourceEdit &edit) {
-    sourceRows_ = source_->rowCount();
-    filter_.followEdit(edit, sourceRows_);
-    for (int c = 0; c < int(keys_.size()); ++c) {
-        auto &k = keys_[std::size_t(c)];
-        if (!k)
-            continue;
-        switch (edit.kind) {
-        case SourceEdit::Insert:
-            for (int r = edit.first; r <= edit.last; ++r)
-                k->insert(r, value(r, c), collator_);
-            break;
-        case SourceEdit::Remove: k->erase(edit.first, edit.count()); break;
-        case SourceEdit::Move: k->move(edit.first, edit.last, edit.destination); break;
-        case SourceEdit::Change:
-            for (int r = edit.first; r <= edit.last; ++r)
-                k->replace(r, value(r, c), collator_);
-            break;
-        }
-    }
-    edit.apply(passes_, char(1));
-    if (edit.kind == SourceEdit::Insert || edit.kind == SourceEdit::Change)
-        for (int r = edit.first; r <= edit.last; ++r)
-            passes_[std::size_t(r)] = passesAll(r);
-}
-
-// Whether one changed row (its caches read anew) still passes or fails the filter as before
-// and still sorts between its neighbours, without grouping: then no table row moves.
-bool GridViewModel::keepsItsPlace(const SourceEdit &edit) const {
-    if (edit.count() != 1 || !groupBy_.isEmpty() || !groups_.empty())
-        return false;
-    const int r = edit.first;
-    if (r < 0 || r >= sourceRows_ || std::size_t(r) >= position_.size() ||
-        (passes_[std::size_t(r)] != 0) != (position_[std::size_t(r)] >= 0))
-        return false;
-    std::vector<std::pair<const SortKeyColumn *, bool>> chain;
-    for (const SortColumn &s : sort_) {
-        if (s.column < 0 || s.column >= columns_.size())
-            continue;
-        const SortKeyColumn *k = keys_[std::size_t(s.column)].get();
-        if (!k)
-            return false;
-        chain.push_back({k, s.order == Qt::DescendingOrder});
-    }
-    const auto before = [&chain](int a, int b) {
-        for (const auto &[keys, descending] : chain) {
-            const int c = keys->compare(a, b);
-            if (c != 0)
-                return descending ? c > 0 : c < 0;
-        }
-        return a < b;
-    };
-    const int at = orderIndex_[std::size_t(r)];
-    return (at == 0 || before(order_[std::size_t(at - 1)], r)) &&
-           (at + 1 >= int(order_.size()) || before(r, order_[std::size_t(at + 1)]));
-}
-
-void GridViewModel::followEditInOrder(const SourceEdit &edit) {
-    // The grid's order: the other rows keep their places, renumbered; the rows the change
-    // brought, moved or changed are put where they now sort.
-    std::vector<int> placed;
-    std::vector<int> again;
-    placed.reserve(order_.size() + std::size_t(std::max(0, edit.count())));
-    for (int r : order_) {
-        const int now = edit.renumbered(r);
-        if (now < 0)
-            continue;
-        const bool carried = (edit.kind == SourceEdit::Move && edit.touches(r)) ||
-                             (edit.kind == SourceEdit::Change && edit.touches(r));
-        if (carried)
-            again.push_back(now);
-        else
-            placed.push_back(now);
-    }
-    if (edit.kind == SourceEdit::Insert)
-        for (int r = edit.first; r <= edit.last; ++r)
-            again.push_back(r);
-    order_ = std::move(placed);
-    placeInOrder(again);
-    orderIndex_.resize(std::size_t(sourceRows_));
-    for (int i = 0; i < sourceRows_; ++i)
-        orderIndex_[std::size_t(order_[std::size_t(i)])] = i;
-}
-
-void GridViewModel::setColumns(const QList<GridColumn> &columns) {
-    beginResetModel();
-    columns_ = columns;
-    formatters_.clear();
-    for (const GridColumn &c : columns_)
-        formatters_.emplace_back(c);
-    filter_.setColumns(columns_);
-    sort_.clear();
-    groupBy_.clear();
-    expandedPaths_.clear();
-    rebuildFromSource();
-    endResetModel();
-}
-
-QString GridViewModel::columnCaption(int column) const {
-    if (column < 0 || column >= columns_.size())
-        return {};
-    const GridColumn &c = columns_[column];
-    if (!c.caption.isEmpty() || !source_)
-        return c.caption;
-    return source_->headerData(c.sourceColumn, Qt::Horizontal, Qt::DisplayRole).toString();
-}
-
-void GridViewModel::rebuildFromSource() {
-    sourceRows_ = source_ ? source_->rowCount() : 0;
-    filter_.setRowCount(sourceRows_);
-    keys_.clear();
-    keys_.resize(std::size_t(columns_.size()));
-    passes_.assign(std::size_t(sourceRows_), 1);
-    refilter(-1, FilterChange::Other);
-    resort();
-    collectFiltered();
-    buildGroups();
-    buildItems();
-}
+// ---- Filter, order and groups as the operator sets them
 
 bool GridViewModel::setFilterText(int column, const QString &text) {
     if (column < 0 || column >= columns_.size())
         return false;
-    return applyFilterChange(column, filter_.setText(column, text));
+    const bool reworded = filter_.text(column) != text;
+    if (applyFilterChange(column, filter_.setText(column, text)))
+        return true;
+    // Only the capitals changed: the same rows pass, and the panel writes the text anew.
+    if (reworded)
+        emit filterChanged();
+    return false;
 }
 
 QString GridViewModel::filterText(int column) const {
@@ -364,6 +260,16 @@ bool GridViewModel::setFilterValues(int column, const ValueSelection &selection)
     if (column < 0 || column >= columns_.size())
         return false;
     return applyFilterChange(column, filter_.setValues(column, selection));
+}
+
+bool GridViewModel::setFilterCustom(int column, const CustomCondition &condition) {
+    if (column < 0 || column >= columns_.size())
+        return false;
+    return applyFilterChange(column, filter_.setCustom(column, condition));
+}
+
+bool GridViewModel::setFilterState(const GridFilter::State &state) {
+    return applyFilterChange(-1, filter_.setState(state));
 }
 
 ValueSelection GridViewModel::filterValues(int column) const {
@@ -404,90 +310,7 @@ void GridViewModel::readFilterTexts(int column) {
 QStringList GridViewModel::distinctValues(int column) {
     if (column < 0 || column >= columns_.size())
         return {};
-    const ValueIndexColumn &index = filter_.valueIndex(column);
-    if (!index.listOrder())
-        index.keepListOrder(listOrder(column, index));
-    const std::vector<int> &order = *index.listOrder();
-    QStringList out;
-    out.reserve(qsizetype(order.size()));
-    for (int id : order)
-        out << index.text(id);
-    return out;
-}
-
-// Each text in the place of the first row that shows it; rows with the same text (or, in a
-// date-time column, on the same day) sort next to one another anyway. Only the distinct texts
-// get keys; texts no row shows any more are left out.
-std::vector<int> GridViewModel::listOrder(int column, const ValueIndexColumn &index) {
-    std::vector<int> ids;
-    ids.reserve(std::size_t(index.distinctCount()));
-    for (int id = 0; id < index.distinctCount(); ++id)
-        if (!index.text(id).isEmpty() && index.firstRow(id) >= 0)
-            ids.push_back(id);
-
-    // A column of texts that all have a plain key: those keys, one buffer for all.
-    struct Plain {
-        std::uint32_t start;
-        std::uint32_t size;
-        int id; // NULL first, then in the keys' order, then as the ids came
-    };
-    std::vector<Plain> plain;
-    std::string bytes;
-    plain.reserve(ids.size());
-    bool allPlain = true;
-    for (int id : ids) {
-        const QVariant v = value(index.firstRow(id), column);
-        if (!v.isValid() || v.isNull()) {
-            plain.push_back({0, std::numeric_limits<std::uint32_t>::max(), id});
-            continue;
-        }
-        const int type = v.typeId();
-        if (type != QMetaType::QString && type != QMetaType::QUuid) {
-            allPlain = false;
-            break;
-        }
-        if (!plainKeys_)
-            plainKeys_ = std::make_unique<PlainTextKeys>(collator_);
-        const std::size_t start = bytes.size();
-        if (!plainKeys_->append(type == QMetaType::QString ? QStringView(*static_cast<const QString *>(v.constData()))
-                                                           : QStringView(v.toString()),
-                                bytes)) {
-            allPlain = false;
-            break;
-        }
-        plain.push_back({std::uint32_t(start), std::uint32_t(bytes.size() - start), id});
-    }
-    if (allPlain) {
-        constexpr std::uint32_t null = std::numeric_limits<std::uint32_t>::max();
-        std::sort(plain.begin(), plain.end(), [&](const Plain &a, const Plain &b) {
-            if ((a.size == null) != (b.size == null))
-                return a.size == null;
-            if (a.size != null) {
-                const int c = std::string_view(bytes.data() + a.start, a.size)
-                                  .compare(std::string_view(bytes.data() + b.start, b.size));
-                if (c != 0)
-                    return c < 0;
-            }
-            return a.id < b.id;
-        });
-        for (std::size_t i = 0; i < plain.size(); ++i)
-            ids[i] = plain[i].id;
-        return ids;
-    }
-
-    // Otherwise the column's own keys, for the distinct texts' first rows only.
-    SortKeyColumn k;
-    k.reserve(int(ids.size()));
-    for (int id : ids)
-        k.append(value(index.firstRow(id), column), collator_);
-    std::vector<int> at(ids.size());
-    for (std::size_t i = 0; i < at.size(); ++i)
-        at[i] = int(i);
-    std::stable_sort(at.begin(), at.end(), [&](int a, int b) { return k.compare(a, b) < 0; });
-    std::vector<int> order(ids.size());
-    for (std::size_t i = 0; i < at.size(); ++i)
-        order[i] = ids[std::size_t(at[i])];
-    return order;
+    return dropDownValues_.list(filter_.valueIndex(column), [this, column](int row) { return value(row, column); });
 }
 
 bool GridViewModel::applyFilterChange(int column, FilterChange change) {
@@ -496,309 +319,81 @@ bool GridViewModel::applyFilterChange(int column, FilterChange change) {
     if (column < 0 && change == FilterChange::Narrower)
         change = FilterChange::Other;
     beginResetModel();
-    refilter(column, change);
-    collectFiltered();
-    buildGroups();
-    buildItems();
+    filtered_.refilter(filter_, column, change);
+    regroup();
     endResetModel();
     emit filterChanged();
     return true;
 }
 
 void GridViewModel::setSortColumns(const QList<SortColumn> &columns) {
-    if (columns == sort_)
+    if (columns == order_.sortColumns())
         return;
     beginResetModel();
-    sort_ = columns;
-    resort();
-    collectFiltered();
-    buildGroups();
-    buildItems();
+    order_.setSortColumns(columns);
+    order_.resort();
+    regroup();
     endResetModel();
 }
 
 void GridViewModel::setGroupColumns(const QList<SortColumn> &columns) {
-    if (columns == groupBy_)
+    if (columns == order_.groupColumns())
         return;
     beginResetModel();
-    groupBy_ = columns;
-    resort();
-    collectFiltered();
-    buildGroups();
-    buildItems();
+    order_.setGroupColumns(columns);
+    order_.resort();
+    regroup();
     endResetModel();
 }
 
-const SortKeyColumn &GridViewModel::keys(int column) {
-    auto &slot = keys_[std::size_t(column)];
-    if (!slot) {
-        slot = std::make_unique<SortKeyColumn>();
-        slot->reserve(sourceRows_);
-        for (int r = 0; r < sourceRows_; ++r)
-            slot->append(value(r, column), collator_);
-    }
-    return *slot;
-}
-
-bool GridViewModel::passesAll(int sourceRow) const {
-    return filter_.passes(sourceRow);
-}
-
-void GridViewModel::refilter(int column, FilterChange change) {
-    filter_.prepare(); // builds what the conditions will read
-    const int n = sourceRows_;
-    if (!filter_.isActive()) {
-        passes_.assign(std::size_t(n), 1);
+void GridViewModel::setGroupExpanded(int group, bool expanded) {
+    if (group < 0 || group >= groups_.count() || groups_[group].expanded == expanded)
         return;
-    }
-    switch (change) {
-    case FilterChange::Narrower:
-        for (int r = 0; r < n; ++r)
-            if (passes_[std::size_t(r)])
-                passes_[std::size_t(r)] = filter_.passesColumn(r, column);
-        break;
-    case FilterChange::Wider:
-        for (int r = 0; r < n; ++r)
-            if (!passes_[std::size_t(r)])
-                passes_[std::size_t(r)] = passesAll(r);
-        break;
-    case FilterChange::None:
-    case FilterChange::Other:
-        for (int r = 0; r < n; ++r)
-            passes_[std::size_t(r)] = passesAll(r);
-        break;
-    }
+    beginResetModel();
+    groups_.setExpanded(group, expanded);
+    rows_.build(groups_, filtered_.rows(), sourceRows_);
+    endResetModel();
 }
 
-// Puts rows into order_ (which holds the other rows in the grid's order) where they sort; rows
-// with equal keys in the data's own order.
-void GridViewModel::placeInOrder(const std::vector<int> &rows) {
-    struct Key {
-        const SortKeyColumn *keys;
-        bool descending;
-    };
-    std::vector<Key> chain;
-    for (const auto *list : {&groupBy_, &sort_})
-        for (const SortColumn &s : *list)
-            if (s.column >= 0 && s.column < columns_.size())
-                chain.push_back({&keys(s.column), s.order == Qt::DescendingOrder});
-    if (chain.empty()) {
-        order_.resize(std::size_t(sourceRows_));
-        std::iota(order_.begin(), order_.end(), 0);
+void GridViewModel::setAllGroupsExpanded(bool expanded) {
+    if (groups_.isEmpty())
         return;
-    }
-    const auto before = [&chain](int a, int b) {
-        for (const Key &k : chain) {
-            const int c = k.keys->compare(a, b);
-            if (c != 0)
-                return k.descending ? c > 0 : c < 0;
-        }
-        return a < b;
-    };
-    if (rows.size() == 1) {
-        order_.insert(std::lower_bound(order_.begin(), order_.end(), rows[0], before), rows[0]);
-        return;
-    }
-    std::vector<int> coming(rows);
-    std::sort(coming.begin(), coming.end(), before);
-    std::vector<int> merged(order_.size() + coming.size());
-    std::merge(order_.begin(), order_.end(), coming.begin(), coming.end(), merged.begin(), before);
-    order_ = std::move(merged);
+    beginResetModel();
+    groups_.setAllExpanded(expanded);
+    rows_.build(groups_, filtered_.rows(), sourceRows_);
+    endResetModel();
 }
 
-void GridViewModel::beginSourceLayoutChange() {
-    // The source changes the order of its rows at once: as QSortFilterProxyModel does, the
-    // table's persistent rows are kept by what they show and the table is built again.
-    emit sourceRowsAboutToChange();
-    emit layoutAboutToBeChanged();
-    layoutIndexes_ = persistentIndexList();
-    layoutSourceRows_.clear();
-    layoutGroupPaths_.clear();
-    for (const QModelIndex &i : layoutIndexes_) {
-        const int item = itemAt(i.row());
-        layoutSourceRows_ << (item >= 0 && source_ ? QPersistentModelIndex(source_->index(item, 0))
-                                                   : QPersistentModelIndex());
-        layoutGroupPaths_ << (item < 0 && item != gone ? groups_[std::size_t(-item - 1)].path : QString());
-    }
+bool GridViewModel::revealSourceRow(int sourceRow) {
+    const int p = filteredPosition(sourceRow);
+    if (p < 0 || groups_.isEmpty())
+        return false;
+    const std::vector<int> collapsed = groups_.collapsedHolding(p);
+    if (collapsed.empty())
+        return false;
+    beginResetModel();
+    for (int g : collapsed)
+        groups_.setExpanded(g, true);
+    rows_.build(groups_, filtered_.rows(), sourceRows_);
+    endResetModel();
+    return true;
 }
 
-void GridViewModel::endSourceLayoutChange() {
-    rebuildFromSource();
-    QHash<QString, int> groupOfPath;
-    for (int g = 0; g < int(groups_.size()); ++g)
-        groupOfPath.insert(groups_[std::size_t(g)].path, g);
-    QModelIndexList after;
-    for (int k = 0; k < layoutIndexes_.size(); ++k) {
-        int row = -1;
-        if (layoutSourceRows_[k].isValid())
-            row = rowOfSourceRow(layoutSourceRows_[k].row());
-        else if (const auto it = groupOfPath.constFind(layoutGroupPaths_[k]); it != groupOfPath.constEnd())
-            row = groups_[std::size_t(*it)].row;
-        after << (row >= 0 ? index(row, layoutIndexes_[k].column()) : QModelIndex());
-    }
-    changePersistentIndexList(layoutIndexes_, after);
-    layoutIndexes_.clear();
-    layoutSourceRows_.clear();
-    layoutGroupPaths_.clear();
-    emit layoutChanged();
-    emit sourceRowsChanged();
-}
-
-int GridViewModel::itemAt(int row) const {
-    if (applying_) {
-        if (row < 0 || row >= applying_->rowCount())
-            return gone;
-        return applying_->isNewRow(row) ? items_[std::size_t(applying_->newRow(row))] : gone;
-    }
-    if (row < 0 || row >= int(items_.size()))
-        return gone;
-    return items_[std::size_t(row)];
-}
-
-void GridViewModel::resort() {
-    order_.resize(std::size_t(sourceRows_));
-    std::iota(order_.begin(), order_.end(), 0);
-    struct Key {
-        const SortKeyColumn *keys;
-        bool descending;
-    };
-    std::vector<Key> chain;
-    for (const auto *list : {&groupBy_, &sort_})
-        for (const SortColumn &s : *list)
-            if (s.column >= 0 && s.column < columns_.size())
-                chain.push_back({&keys(s.column), s.order == Qt::DescendingOrder});
-    if (!chain.empty()) {
-        // Stable: rows with equal keys keep the data's own order.
-        std::stable_sort(order_.begin(), order_.end(), [&chain](int a, int b) {
-            for (const Key &k : chain) {
-                const int c = k.keys->compare(a, b);
-                if (c != 0)
-                    return k.descending ? c > 0 : c < 0;
-            }
-            return false;
-        });
-    }
-    orderIndex_.resize(std::size_t(sourceRows_));
-    for (int i = 0; i < sourceRows_; ++i)
-        orderIndex_[std::size_t(order_[std::size_t(i)])] = i;
-}
-
-void GridViewModel::collectFiltered() {
-    filtered_.clear();
-    position_.assign(std::size_t(sourceRows_), -1);
-    for (int r : order_) {
-        if (passes_[std::size_t(r)]) {
-            position_[std::size_t(r)] = int(filtered_.size());
-            filtered_.push_back(r);
-        }
-    }
-}
-
-QString GridViewModel::groupSegment(int level, int sourceRow) const {
-    const int column = groupBy_[level].column;
-    const SortKeyColumn &k = *keys_[std::size_t(column)];
-    const QString value = k.isNull(sourceRow) ? QStringLiteral("\x01")
-                                              : displayText(sourceRow, column).toCaseFolded();
-    return QString::number(column) + QLatin1Char('\x1f') + value + QLatin1Char('\x1e');
-}
-
-void GridViewModel::buildGroups() {
-    groups_.clear();
-    leafGroup_.clear();
-    std::vector<const SortKeyColumn *> levelKeys;
-    for (const SortColumn &s : groupBy_)
-        if (s.column >= 0 && s.column < columns_.size())
-            levelKeys.push_back(keys_[std::size_t(s.column)].get());
-    const int levels = int(levelKeys.size());
-    if (levels == 0)
-        return;
-    const int m = int(filtered_.size());
-    leafGroup_.assign(std::size_t(m), -1);
-    std::vector<int> open(std::size_t(levels), -1);
-    for (int p = 0; p < m; ++p) {
-        const int r = filtered_[std::size_t(p)];
-        int from = 0;
-        if (p > 0) {
-            const int prev = filtered_[std::size_t(p - 1)];
-            from = levels;
-            for (int l = 0; l < levels; ++l) {
-                if (levelKeys[std::size_t(l)]->compare(prev, r) != 0) {
-                    from = l;
-                    break;
-                }
-            }
-        }
-        for (int l = from; l < levels; ++l) {
-            Group g;
-            g.level = l;
-            g.parent = l > 0 ? open[std::size_t(l - 1)] : -1;
-            g.first = p;
-            g.path = (g.parent >= 0 ? groups_[std::size_t(g.parent)].path : QString()) + groupSegment(l, r);
-            g.expanded = expandedPaths_.contains(g.path);
-            open[std::size_t(l)] = int(groups_.size());
-            groups_.push_back(std::move(g));
-        }
-        for (int l = 0; l < levels; ++l)
-            ++groups_[std::size_t(open[std::size_t(l)])].count;
-        leafGroup_[std::size_t(p)] = open[std::size_t(levels - 1)];
-    }
-    // Groups are listed parent before children: a group's subtree ends at the next group of
-    // its level or an outer one.
-    std::vector<int> stack;
-    for (int i = 0; i < int(groups_.size()); ++i) {
-        while (!stack.empty() && groups_[std::size_t(stack.back())].level >= groups_[std::size_t(i)].level) {
-            groups_[std::size_t(stack.back())].end = i;
-            stack.pop_back();
-        }
-        stack.push_back(i);
-    }
-    for (int i : stack)
-        groups_[std::size_t(i)].end = int(groups_.size());
-}
-
-void GridViewModel::buildItems() {
-    items_.clear();
-    rowOfSource_.assign(std::size_t(sourceRows_), -1);
-    if (groups_.empty()) {
-        items_ = filtered_;
-    } else {
-        const int innermost = int(groupBy_.size()) - 1;
-        items_.reserve(filtered_.size() + groups_.size());
-        int g = 0;
-        while (g < int(groups_.size())) {
-            Group &group = groups_[std::size_t(g)];
-            group.row = int(items_.size());
-            items_.push_back(-(g + 1));
-            if (!group.expanded) {
-                for (int h = g + 1; h < group.end; ++h)
-                    groups_[std::size_t(h)].row = -1;
-                g = group.end;
-                continue;
-            }
-            if (group.level == innermost)
-                items_.insert(items_.end(), filtered_.begin() + group.first,
-                              filtered_.begin() + group.first + group.count);
-            ++g;
-        }
-    }
-    for (int i = 0; i < int(items_.size()); ++i)
-        if (items_[std::size_t(i)] >= 0)
-            rowOfSource_[std::size_t(items_[std::size_t(i)])] = i;
-}
+// ---- Rows of the view
 
 int GridViewModel::sourceRowAt(int row) const {
-    return std::max(itemAt(row), -1);
+    return std::max(rows_.itemAt(row), -1);
 }
 
 int GridViewModel::groupAt(int row) const {
-    const int item = itemAt(row);
+    const int item = rows_.itemAt(row);
     return item >= 0 || item == gone ? -1 : -item - 1;
 }
 
 int GridViewModel::rowOfSourceRow(int sourceRow) const {
     if (sourceRow < 0 || sourceRow >= sourceRows_)
         return -1;
-    return rowOfSource_[std::size_t(sourceRow)];
+    return rows_.rowOfSourceRow(sourceRow);
 }
 
 int GridViewModel::rowShowing(int sourceRow) const {
@@ -806,89 +401,24 @@ int GridViewModel::rowShowing(int sourceRow) const {
     if (own >= 0)
         return own;
     const int p = filteredPosition(sourceRow);
-    if (p < 0 || leafGroup_.empty())
+    if (p < 0 || groups_.isEmpty())
         return -1;
-    int outermostCollapsed = -1;
-    for (int g = leafGroup_[std::size_t(p)]; g >= 0; g = groups_[std::size_t(g)].parent)
-        if (!groups_[std::size_t(g)].expanded)
-            outermostCollapsed = g;
-    return outermostCollapsed >= 0 ? groups_[std::size_t(outermostCollapsed)].row : -1;
+    const std::vector<int> collapsed = groups_.collapsedHolding(p);
+    return collapsed.empty() ? -1 : groups_[collapsed.back()].row;
 }
 
 QString GridViewModel::groupText(int group) const {
-    const Group &g = groups_[std::size_t(group)];
-    const int column = groupBy_[g.level].column;
+    const GridGroups::Group &g = groups_[group];
+    const int column = order_.groupColumns()[g.level].column;
     // One substitution for all three: a value holding "%1" stays as it is.
     return QStringLiteral("%1 : %2 (%3)")
-        .arg(columnCaption(column), displayText(filtered_[std::size_t(g.first)], column), QString::number(g.count));
-}
-
-void GridViewModel::setGroupExpanded(int group, bool expanded) {
-    if (group < 0 || group >= int(groups_.size()) || groups_[std::size_t(group)].expanded == expanded)
-        return;
-    beginResetModel();
-    Group &g = groups_[std::size_t(group)];
-    g.expanded = expanded;
-    if (expanded)
-        expandedPaths_.insert(g.path);
-    else
-        expandedPaths_.remove(g.path);
-    buildItems();
-    endResetModel();
-}
-
-void GridViewModel::setAllGroupsExpanded(bool expanded) {
-    if (groups_.empty())
-        return;
-    beginResetModel();
-    for (Group &g : groups_) {
-        g.expanded = expanded;
-        if (expanded)
-            expandedPaths_.insert(g.path);
-    }
-    if (!expanded)
-        expandedPaths_.clear();
-    buildItems();
-    endResetModel();
-}
-
-bool GridViewModel::revealSourceRow(int sourceRow) {
-    const int p = filteredPosition(sourceRow);
-    if (p < 0 || leafGroup_.empty())
-        return false;
-    std::vector<int> collapsed;
-    for (int g = leafGroup_[std::size_t(p)]; g >= 0; g = groups_[std::size_t(g)].parent)
-        if (!groups_[std::size_t(g)].expanded)
-            collapsed.push_back(g);
-    if (collapsed.empty())
-        return false;
-    beginResetModel();
-    for (int g : collapsed) {
-        groups_[std::size_t(g)].expanded = true;
-        expandedPaths_.insert(groups_[std::size_t(g)].path);
-    }
-    buildItems();
-    endResetModel();
-    return true;
-}
-
-int GridViewModel::filteredPosition(int sourceRow) const {
-    if (sourceRow < 0 || sourceRow >= sourceRows_)
-        return -1;
-    return position_[std::size_t(sourceRow)];
+        .arg(columnCaption(column), displayText(filtered_.sourceRow(g.first), column), QString::number(g.count));
 }
 
 int GridViewModel::insertionPosition(int sourceRow) const {
     if (sourceRow < 0 || sourceRow >= sourceRows_)
         return 0;
-    const int own = position_[std::size_t(sourceRow)];
-    if (own >= 0)
-        return own;
-    const int at = orderIndex_[std::size_t(sourceRow)];
-    const auto it = std::lower_bound(filtered_.begin(), filtered_.end(), at, [this](int row, int index) {
-        return orderIndex_[std::size_t(row)] < index;
-    });
-    return int(it - filtered_.begin());
+    return filtered_.insertionPosition(sourceRow, order_);
 }
 
 QVariant GridViewModel::value(int sourceRow, int column) const {
@@ -906,10 +436,10 @@ QString GridViewModel::displayText(int sourceRow, int column) const {
     return formatters_[std::size_t(column)].text(value(sourceRow, column));
 }
 
+// ---- The table model
+
 int GridViewModel::rowCount(const QModelIndex &parent) const {
-    if (parent.isValid())
-        return 0;
-    return applying_ ? applying_->rowCount() : int(items_.size());
+    return parent.isValid() ? 0 : rows_.rowCount();
 }
 
 int GridViewModel::columnCount(const QModelIndex &parent) const {
@@ -919,7 +449,7 @@ int GridViewModel::columnCount(const QModelIndex &parent) const {
 QVariant GridViewModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.column() >= columns_.size())
         return {};
-    const int item = itemAt(index.row());
+    const int item = rows_.itemAt(index.row());
     if (item == gone)
         return {};
     if (item < 0) {
@@ -928,8 +458,8 @@ QVariant GridViewModel::data(const QModelIndex &index, int role) const {
         case Qt::DisplayRole: return groupText(g);
         case SourceRowRole: return -1;
         case GroupRowRole: return true;
-        case GroupLevelRole: return groups_[std::size_t(g)].level;
-        case GroupExpandedRole: return groups_[std::size_t(g)].expanded;
+        case GroupLevelRole: return groups_[g].level;
+        case GroupExpandedRole: return groups_[g].expanded;
         default: return {};
         }
     }

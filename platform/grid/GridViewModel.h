@@ -11,32 +11,25 @@
 // that views keep their selection, current row and scroll position. Only a reset of the source
 // resets the table.
 #include "CellFormatter.h"
+#include "DropDownValues.h"
+#include "FilteredRows.h"
 #include "GridColumn.h"
-#include "RowDifference.h"
 #include "GridFilter.h"
-#include "SortKeyColumn.h"
-#include "SourceEdit.h"
+#include "GridGroups.h"
+#include "GridOrder.h"
+#include "SourceWatch.h"
+#include "TableRows.h"
 
 #include <QAbstractTableModel>
-#include <QCollator>
 #include <QList>
 #include <QPointer>
-#include <QSet>
 #include <QStringList>
 
-#include <limits>
-#include <memory>
 #include <vector>
 
 namespace wik::grid {
 
-struct SortColumn {
-    int column = -1;
-    Qt::SortOrder order = Qt::AscendingOrder;
-    friend bool operator==(const SortColumn &, const SortColumn &) = default;
-};
-
-class GridViewModel : public QAbstractTableModel {
+class GridViewModel : public QAbstractTableModel, private SourceWatch::Handler {
     Q_OBJECT
 public:
     enum Role {
@@ -67,6 +60,12 @@ public:
     bool setFilterValues(int column, const ValueSelection &selection);
     ValueSelection filterValues(int column) const;
     bool hasFilterValues(int column) const { return filter_.hasValues(column); }
+    // A column's custom condition ("(Custom...)"); an empty one removes it.
+    bool setFilterCustom(int column, const CustomCondition &condition);
+    CustomCondition filterCustom(int column) const { return filter_.custom(column); }
+    // Every condition at once (the panel's recent filters).
+    GridFilter::State filterState() const { return filter_.state(); }
+    bool setFilterState(const GridFilter::State &state);
     // The panel's switch: off, every row passes and the conditions stay.
     bool setFilterEnabled(bool enabled);
     bool isFilterEnabled() const { return filter_.isEnabled(); }
@@ -81,12 +80,12 @@ public:
     void readFilterTexts(int column);
 
     void setSortColumns(const QList<SortColumn> &columns);
-    const QList<SortColumn> &sortColumns() const { return sort_; }
+    const QList<SortColumn> &sortColumns() const { return order_.sortColumns(); }
     void setGroupColumns(const QList<SortColumn> &columns); // outermost first
-    const QList<SortColumn> &groupColumns() const { return groupBy_; }
+    const QList<SortColumn> &groupColumns() const { return order_.groupColumns(); }
 
     // Rows of the view.
-    bool isGroupRow(int row) const { return itemAt(row) < 0; }
+    bool isGroupRow(int row) const { return rows_.itemAt(row) < 0; }
     int sourceRowAt(int row) const; // -1 for a group row or a row out of range
     int groupAt(int row) const;     // -1 for a data row or a row out of range
     int rowOfSourceRow(int sourceRow) const; // -1 when not shown
@@ -96,12 +95,15 @@ public:
 
     // Groups, in the order they are shown; an index is good until the groups are rebuilt
     // (filter, sort, grouping or source changes), expanding and collapsing keep it.
-    int groupCount() const { return int(groups_.size()); }
-    int groupLevel(int group) const { return groups_[std::size_t(group)].level; }
-    int groupRowCount(int group) const { return groups_[std::size_t(group)].count; }
-    bool isGroupExpanded(int group) const { return groups_[std::size_t(group)].expanded; }
-    int groupRow(int group) const { return groups_[std::size_t(group)].row; } // -1: not shown
+    int groupCount() const { return groups_.count(); }
+    int groupLevel(int group) const { return groups_[group].level; }
+    int groupRowCount(int group) const { return groups_[group].count; }
+    bool isGroupExpanded(int group) const { return groups_[group].expanded; }
+    int groupRow(int group) const { return groups_[group].row; } // -1: not shown
     QString groupText(int group) const; // "caption : value (rows)"
+    // A group's values from the outermost level: it names the group across rebuilds.
+    const QString &groupPath(int group) const { return groups_[group].path; }
+    int groupOfPath(const QString &path) const { return groups_.groupOfPath(path); } // -1: none
     void setGroupExpanded(int group, bool expanded);
     void setAllGroupsExpanded(bool expanded);
     // Expands the groups that hold a source row; true when something had to be expanded.
@@ -109,9 +111,9 @@ public:
 
     // The data rows that pass the filter, in the grid's order; group rows never count and rows
     // inside collapsed groups do.
-    int filteredCount() const { return int(filtered_.size()); }
-    int filteredSourceRow(int position) const { return filtered_[std::size_t(position)]; }
-    int filteredPosition(int sourceRow) const; // -1 when filtered out
+    int filteredCount() const { return filtered_.count(); }
+    int filteredSourceRow(int position) const { return filtered_.sourceRow(position); }
+    int filteredPosition(int sourceRow) const { return filtered_.position(sourceRow); } // -1: filtered out
     // Where a filtered-out source row would stand among the filtered rows (the position of the
     // first filtered row after it in the grid's order).
     int insertionPosition(int sourceRow) const;
@@ -140,73 +142,44 @@ signals:
 
 private:
     using FilterChange = GridFilter::Change;
-    struct Group {
-        int level = 0;
-        int parent = -1;
-        int first = 0;   // position of its first row in filtered_
-        int count = 0;   // data rows in it
-        int end = 0;     // index after its last descendant group
-        int row = -1;    // view row, -1 while inside a collapsed group
-        bool expanded = false;
-        QString path;    // the group values from the outermost level: keeps it expanded across rebuilds
-    };
-
     class ViewSteps;
-    // A table row on its way out while the table's rows are announced; shows nothing.
-    static constexpr int gone = std::numeric_limits<int>::min();
 
-    void connectSource();
-    void beginSourceChange();
-    void endSourceChange(bool rowsChanged);
+    // The source's changes, as the stages follow them.
+    void sourceAboutToBeReset() override;
+    void sourceReset() override;
+    void sourceRowsAboutToBeEdited() override;
+    void sourceRowsEdited(const SourceEdit &edit) override;
+    void sourceLayoutAboutToBeChanged() override;
+    void sourceLayoutChanged() override;
+    void sourceHeaderChanged() override;
+    void sourceDestroyed() override;
+
     void rebuildFromSource();
-    void beginSourceEdit();
-    void endSourceEdit(const SourceEdit &edit);
-    void followEditInCaches(const SourceEdit &edit);
     bool keepsItsPlace(const SourceEdit &edit) const;
-    void followEditInOrder(const SourceEdit &edit);
-    void placeInOrder(const std::vector<int> &rows);
-    void beginSourceLayoutChange();
-    void endSourceLayoutChange();
-    int itemAt(int row) const;
-    const SortKeyColumn &keys(int column);
-    std::vector<int> listOrder(int column, const ValueIndexColumn &index);
-    bool passesAll(int sourceRow) const;
-    void refilter(int column, FilterChange change);
     bool applyFilterChange(int column, FilterChange change); // false: nothing changed
-    void resort();
-    void collectFiltered();
-    void buildGroups();
-    void buildItems();
-    QString groupSegment(int level, int sourceRow) const;
+    // The stages from the filtered rows on, built again.
+    void regroup();
+    // Announces the table's new rows, as `difference` and `changed` say.
+    void announce(RowDifference &difference, const std::vector<char> &changed);
 
     QPointer<QAbstractItemModel> source_;
-    QList<QMetaObject::Connection> sourceConnections_;
+    SourceWatch watch_;
     bool sourceChanging_ = false;
-    const RowDifference *applying_ = nullptr; // while the table's rows are announced
     // While the source changes its order: the table's persistent rows, by what they show.
     QModelIndexList layoutIndexes_;
     QList<QPersistentModelIndex> layoutSourceRows_;
     QStringList layoutGroupPaths_;
     QList<GridColumn> columns_;
     std::vector<CellFormatter> formatters_;
-    GridFilter filter_;
-    QList<SortColumn> sort_;
-    QList<SortColumn> groupBy_;
-    QSet<QString> expandedPaths_;
-    QCollator collator_;
-    std::unique_ptr<PlainTextKeys> plainKeys_; // made on first need
-
     int sourceRows_ = 0;
-    std::vector<std::unique_ptr<SortKeyColumn>> keys_;
-    std::vector<char> passes_;      // per source row
-    std::vector<int> order_;        // every source row, in the grid's order
-    std::vector<int> orderIndex_;   // source row -> index in order_
-    std::vector<int> filtered_;     // rows that pass, in the grid's order
-    std::vector<int> position_;     // source row -> index in filtered_, or -1
-    std::vector<Group> groups_;
-    std::vector<int> leafGroup_;    // per position in filtered_: its innermost group
-    std::vector<int> items_;        // view rows: a source row, or -(group + 1)
-    std::vector<int> rowOfSource_;  // source row -> view row, or -1
+
+    // The stages, each built from the one before.
+    GridFilter filter_;          // the conditions, and what they read per row
+    GridOrder order_;            // every row in the grid's order
+    FilteredRows filtered_;      // the rows that pass, in that order
+    GridGroups groups_;          // the groups they fall into
+    TableRows rows_;             // the table's rows
+    DropDownValues dropDownValues_{order_.collator()};
 };
 
 } // namespace wik::grid

@@ -97,7 +97,7 @@ TEST_F(FilterDropDowns, ListTheColumnsValuesAsShownInTheColumnsOrder) {
         int column;
         QStringList entries;
     };
-    const QStringList fixed{"(All)", "(Blanks)", "(Non blanks)"};
+    const QStringList fixed{"(All)", "(Custom...)", "(Blanks)", "(Non blanks)"};
     const std::vector<Case> cases{
         {1, fixed + QStringList{"Cluj", "Iași"}}, // each text once, blanks only as "(Blanks)"
         {2, fixed + QStringList{"2026-11-29", "2026-11-30", "2026-12-01", "2026-12-02"}}, // by day
@@ -129,7 +129,7 @@ TEST_F(FilterDropDowns, ListValuesInTheOrderTheColumnSortsIn) {
         FilterDropDown *list = open(column);
         if (!list)
             return out;
-        for (int i = 3; i < list->entryCount(); ++i)
+        for (int i = 4; i < list->entryCount(); ++i)
             out << list->entryText(i);
         close();
         return out;
@@ -339,7 +339,7 @@ TEST_F(FilterDropDowns, AllUnchecksTheRestAndAnEmptiedDateBoxRemovesItsCondition
     click("(All)");
     EXPECT_TRUE(dropDown()->isChecked(0));
     EXPECT_FALSE(dropDown()->isChecked(dropDown()->entryOf("Cluj")));
-    EXPECT_FALSE(dropDown()->isChecked(1));
+    EXPECT_FALSE(dropDown()->isChecked(dropDown()->entryOf("(Blanks)")));
     EXPECT_EQ(grid->FilteredRecordCount(), 6);
     // Unchecking a single value brings back all rows, as "(All)" does.
     click("Iași");

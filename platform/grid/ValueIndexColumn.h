@@ -1,0 +1,52 @@
+#pragma once
+// A column's distinct texts as the header drop-down lists them (date-time columns: their days),
+// each row tied to its text's number.
+#include "SourceEdit.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace wik::grid {
+
+// The distinct texts of one column, each row tied to its text's number: a value list then
+// checks a row with one look-up.
+class ValueIndexColumn {
+public:
+    void build(int rows, const std::function<QString(int)> &textOf);
+    // Follows a change of the source rows: the rows it brought or changed are read anew.
+    void followEdit(const SourceEdit &edit, const std::function<QString(int)> &textOf);
+    int rowCount() const { return int(ids_.size()); }
+    int id(int row) const { return ids_[std::size_t(row)]; }
+    int distinctCount() const { return int(texts_.size()); }
+    const QString &text(int id) const { return texts_[id]; }
+    // The first row that shows a text; -1 when no row shows it any more.
+    int firstRow(int id) const;
+    // The non-blank texts' ids in the column's order, as a drop-down lists them; kept until the
+    // rows change. Null until an order is kept.
+    const std::vector<int> *listOrder() const { return orderKept_ ? &order_ : nullptr; }
+    void keepListOrder(std::vector<int> order) const {
+        order_ = std::move(order);
+        orderKept_ = true;
+    }
+
+private:
+    int idOf(const QString &text);
+    void growTable();
+
+    std::vector<int> ids_;
+    QStringList texts_;
+    // The texts' look-up: open addressing, each place the id + 1 of a text or 0 when free, a
+    // power of two places at least twice the texts (a QHash of 100,000 texts builds several
+    // times slower).
+    std::vector<int> table_;
+    std::vector<std::size_t> hashes_; // per id
+    mutable std::vector<int> firstRow_; // worked out again after an edit
+    mutable bool firstRowsStale_ = false;
+    mutable std::vector<int> order_;
+    mutable bool orderKept_ = false;
+};
+
+} // namespace wik::grid
