@@ -1,6 +1,7 @@
 // Connections against the real servers: lazy opening, disconnected mode, TLS modes, failures
 // with libpq's message, and independence from the PG* environment.
 #include "DbTestSupport.h"
+#include "Environment.h"
 
 #include "PgError.h"
 #include "PgQuery.h"
@@ -189,20 +190,20 @@ TEST_F(ConnectionTest, ThePgEnvironmentChangesNothing) {
     // them (once, before the application object exists).
     auto setHostile = [&] {
         for (const auto &[name, value] : hostile)
-            setenv(name, value.c_str(), 1);
-        setenv("WIK_NOT_PG", "kept", 1);
+            testenv::set(name, value.c_str());
+        testenv::set("WIK_NOT_PG", "kept");
         wik::db::removePgEnvironment();
         for (const auto &[name, value] : hostile)
             EXPECT_EQ(getenv(name), nullptr) << name;
         EXPECT_STREQ(getenv("WIK_NOT_PG"), "kept");
-        unsetenv("WIK_NOT_PG");
+        testenv::unset("WIK_NOT_PG");
     };
     // whatever happens, the variables leave with the test
     struct Unset {
         decltype(hostile) &vars;
         ~Unset() {
             for (const auto &[name, value] : vars)
-                unsetenv(name);
+                testenv::unset(name);
         }
     } unset{hostile};
 
@@ -226,11 +227,11 @@ TEST_F(ConnectionTest, ThePgEnvironmentChangesNothing) {
 
     // A connection leaves the environment alone: other threads (Qt's among them) may read it
     // while the sign-in connects.
-    setenv("PGAPPNAME", "set-after-the-start", 1);
+    testenv::set("PGAPPNAME", "set-after-the-start");
     c->Open();
     EXPECT_STREQ(getenv("PGAPPNAME"), "set-after-the-start");
     c->Close();
-    unsetenv("PGAPPNAME");
+    testenv::unset("PGAPPNAME");
 
     // Without a password of its own the connection is refused, although PGPASSWORD and the
     // password file hold the right one.
