@@ -108,16 +108,17 @@ work=$cache/work
 mkdir -p "$work"
 printf '%s' "$toolchain_text" > "$work/toolchain.cmake"
 
-# source PACKAGE VERSION: unpacks the source package (with Debian's patches) into $work/PACKAGE
-# and prints that folder.
+# source PACKAGE VERSION DIR: unpacks the source package (with Debian's patches) into DIR/src,
+# unless an interrupted run already did; the build then goes on where it stopped.
 source_of() {
-  local pkg=$1 version=$2
-  rm -rf "${work:?}/$pkg" "$work/dl-$pkg"
-  mkdir -p "$work/dl-$pkg"
-  (cd "$work/dl-$pkg" && apt-get source -qq --download-only "$pkg=$version" >/dev/null)
-  dpkg-source -x "$work/dl-$pkg"/*.dsc "$work/$pkg" >/dev/null
-  rm -rf "$work/dl-$pkg"
-  echo "$work/$pkg"
+  local pkg=$1 version=$2 dir=$3
+  [ -f "$dir/.unpacked" ] && return
+  rm -rf "$dir"
+  mkdir -p "$dir/dl"
+  (cd "$dir/dl" && apt-get source -qq --download-only "$pkg=$version" >/dev/null)
+  dpkg-source -x "$dir/dl"/*.dsc "$dir/src" >/dev/null
+  rm -rf "$dir/dl"
+  touch "$dir/.unpacked"
 }
 
 finish() {
@@ -127,20 +128,22 @@ finish() {
 
 build_openssl() {
   [ -f "$openssl_dir/.complete" ] && return
-  local t=$(date +%s) src
-  src=$(source_of openssl "$openssl_version")
+  local t=$(date +%s) dir=$work/${openssl_dir##*/} src
+  source_of openssl "$openssl_version" "$dir"
+  src=$dir/src
   rm -rf "$openssl_dir"
   (cd "$src" && ./Configure "${openssl_flags[@]}" --prefix="$openssl_dir" --libdir=lib \
       CC=$triplet-gcc-posix AR=$triplet-ar RANLIB=$triplet-ranlib RC=$triplet-windres >/dev/null \
     && make -j"$jobs" build_sw >/dev/null && make install_sw >/dev/null)
-  rm -rf "$src"
+  rm -rf "$dir"
   finish "$openssl_dir" "$t"
 }
 
 build_libpq() {
   [ -f "$postgresql_dir/.complete" ] && return
-  local t=$(date +%s) src
-  src=$(source_of postgresql-15 "$postgresql_version")
+  local t=$(date +%s) dir=$work/${postgresql_dir##*/} src
+  source_of postgresql-15 "$postgresql_version" "$dir"
+  src=$dir/src
   rm -rf "$postgresql_dir"
   (cd "$src" \
     && ./configure "${postgresql_flags[@]}" --prefix="$postgresql_dir" \
@@ -150,38 +153,41 @@ build_libpq() {
     && make -j"$jobs" -C src/common >/dev/null && make -j"$jobs" -C src/port >/dev/null \
     && make -j"$jobs" -C src/interfaces/libpq >/dev/null \
     && make -C src/interfaces/libpq install >/dev/null && make -C src/include install >/dev/null)
-  rm -rf "$src"
+  rm -rf "$dir"
   finish "$postgresql_dir" "$t"
 }
 
 build_curl() {
   [ -f "$curl_dir/.complete" ] && return
-  local t=$(date +%s) src
-  src=$(source_of curl "$curl_version")
+  local t=$(date +%s) dir=$work/${curl_dir##*/} src
+  source_of curl "$curl_version" "$dir"
+  src=$dir/src
   rm -rf "$curl_dir"
   cmake -S "$src" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" -DCMAKE_INSTALL_PREFIX="$curl_dir" \
     "${curl_flags[@]}" >/dev/null
   cmake --build "$src/build" --parallel "$jobs" >/dev/null
   cmake --install "$src/build" >/dev/null
-  rm -rf "$src"
+  rm -rf "$dir"
   finish "$curl_dir" "$t"
 }
 
 build_qtbase() {
   [ -f "$qtbase_dir/.complete" ] && return
-  local t=$(date +%s) src
-  src=$(source_of qt6-base "$qtbase_version")
+  local t=$(date +%s) dir=$work/${qtbase_dir##*/} src
+  source_of qt6-base "$qtbase_version" "$dir"
+  src=$dir/src
   rm -rf "$qtbase_dir"
   mkdir -p "$src/build"
-  (cd "$src/build" && ../configure "${qtbase_flags[@]}" -prefix "$qtbase_dir" -- \
+  # configure once; a run that was interrupted goes on building
+  [ -f "$src/build/build.ninja" ] || (cd "$src/build" && ../configure "${qtbase_flags[@]}" -prefix "$qtbase_dir" -- \
       -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
       -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake > "$work/qtbase-configure.log" 2>&1) \
-    || { tail -40 "$work/qtbase-configure.log" >&2; exit 1; }
+    || { rm -f "$src/build/build.ninja"; tail -40 "$work/qtbase-configure.log" >&2; exit 1; }
   cmake --build "$src/build" --parallel "$jobs" > "$work/qtbase-build.log" 2>&1 \
     || { grep -B5 -A20 -m3 'error' "$work/qtbase-build.log" | head -80 >&2; exit 1; }
   cmake --install "$src/build" >/dev/null
-  rm -rf "$src"
+  rm -rf "$dir"
   finish "$qtbase_dir" "$t"
 }
 
