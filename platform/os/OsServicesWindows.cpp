@@ -60,7 +60,7 @@ struct CodePageName {
     UINT codePage;
 };
 constexpr CodePageName kCodePages[] = {
-    {"us-ascii", 20127},     {"ascii", 20127},        {"iso-8859-1", 28591},  {"iso_8859-1", 28591},
+    {"iso-8859-1", 28591},   {"iso_8859-1", 28591},
     {"latin1", 28591},       {"iso-8859-2", 28592},   {"iso_8859-2", 28592},  {"latin2", 28592},
     {"iso-8859-3", 28593},   {"iso-8859-4", 28594},   {"iso-8859-5", 28595},  {"iso-8859-6", 28596},
     {"iso-8859-7", 28597},   {"iso-8859-8", 28598},   {"iso-8859-9", 28599},  {"iso-8859-13", 28603},
@@ -86,6 +86,30 @@ std::optional<UINT> codePageOf(std::string_view charset) {
             return entry.codePage;
     }
     return std::nullopt;
+}
+
+bool isAsciiName(std::string_view charset) {
+    const auto same = [&](std::string_view name) {
+        if (name.size() != charset.size())
+            return false;
+        for (size_t i = 0; i < name.size(); ++i)
+            if (lower(wchar_t(static_cast<unsigned char>(charset[i]))) != wchar_t(name[i]))
+                return false;
+        return true;
+    };
+    return same("us-ascii") || same("ascii");
+}
+
+// UTF-8 of decoded text. A lone surrogate (a UTF-16 text cut inside a pair) becomes U+FFFD, as
+// any other byte sequence that maps to nothing.
+std::string utf8Of(QString text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text.toStdString();
 }
 
 // The wide characters of `bytes` in `codePage`, or nothing when a byte sequence has no mapping.
@@ -211,14 +235,20 @@ std::optional<std::string> decodeCharset(std::string_view bytes, std::string_vie
     const std::string name(charset);
     if (const auto unicode = QStringConverter::encodingForName(name.c_str())) {
         QStringDecoder decoder(*unicode, QStringConverter::Flag::Stateless);
-        const QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-        return text.toStdString();
+        return utf8Of(decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size()))));
+    }
+    // Windows' ASCII code page passes high bytes on; they are no ASCII characters.
+    if (isAsciiName(charset)) {
+        std::string out;
+        for (char c : bytes)
+            out += (static_cast<unsigned char>(c) < 0x80) ? std::string(1, c) : std::string("\xEF\xBF\xBD");
+        return out;
     }
     const std::optional<UINT> codePage = codePageOf(charset);
     if (!codePage)
         return std::nullopt;
     if (const auto wide = toWide(*codePage, bytes))
-        return QString::fromStdWString(*wide).toStdString();
+        return utf8Of(QString::fromStdWString(*wide));
 
     // Some sequence has no mapping: character by character, each unmapped one becoming U+FFFD.
     std::wstring wide;
@@ -235,7 +265,7 @@ std::optional<std::string> decodeCharset(std::string_view bytes, std::string_vie
             ++i;
         }
     }
-    return QString::fromStdWString(wide).toStdString();
+    return utf8Of(QString::fromStdWString(wide));
 }
 
 } // namespace wik::os

@@ -15,6 +15,12 @@
 
 namespace testacl {
 
+// Wine keeps no access-control list of a file: what a test of one finds there says nothing.
+inline bool underWine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+}
+
 inline std::string notOwnersAlone(const QString &path) {
     PACL dacl = nullptr;
     PSECURITY_DESCRIPTOR sd = nullptr;

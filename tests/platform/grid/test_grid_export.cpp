@@ -218,6 +218,8 @@ TEST(CsvExportFile, TheFileIsTheOwnersAloneWhateverTheUmask) {
             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
         }
 #ifdef _WIN32
+        if (testacl::underWine())
+            GTEST_SKIP() << "Wine keeps no access-control list of a file; this runs on Windows itself";
         // Windows: an access-control list of the file's own, with the user's entry only.
         CsvExport().save(path, *grid.viewModel(), {0});
         EXPECT_EQ(testacl::notOwnersAlone(path), "") << name.toStdString();

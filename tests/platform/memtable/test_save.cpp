@@ -78,6 +78,8 @@ TEST_F(SaveTest, MissingFoldersAreCreated) {
 // The file is the operator's alone: an access-control list of its own with the user's entry only,
 // also where an earlier file of that name could be read by others.
 TEST_F(SaveTest, TheFileIsTheOwnersAlone) {
+    if (testacl::underWine())
+        GTEST_SKIP() << "Wine keeps no access-control list of a file; this runs on Windows itself";
     const QString path = dir.filePath(QStringLiteral("data/ZeltoPalun.json"));
     table->saveToFile(path);
     EXPECT_EQ(testacl::notOwnersAlone(path), "");
