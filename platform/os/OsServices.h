@@ -31,6 +31,9 @@ bool restrictToOwner(QFileDevice &file);
 // Empty when the system cannot say.
 QString roamingAppDataFolder();
 
+// Whether `text` is an IPv6 address in the system's own notation (no brackets, no zone).
+bool isIpv6Address(const std::string &text);
+
 // `bytes` in the charset named `charset` (an IANA name, any case) as UTF-8, each byte sequence the
 // charset cannot map replaced by U+FFFD; nothing when the system knows no such charset.
 std::optional<std::string> decodeCharset(std::string_view bytes, std::string_view charset);

@@ -3,6 +3,8 @@
 #include <QFileDevice>
 #include <QStandardPaths>
 
+#include <arpa/inet.h>
+
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -55,6 +57,11 @@ bool restrictToOwner(QFileDevice &file) {
 
 QString roamingAppDataFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+bool isIpv6Address(const std::string &text) {
+    in6_addr parsed;
+    return ::inet_pton(AF_INET6, text.c_str(), &parsed) == 1;
 }
 
 std::optional<std::string> decodeCharset(std::string_view bytes, std::string_view charset) {

@@ -4,7 +4,10 @@
 #include <QFileDevice>
 #include <QStringDecoder>
 
-// windows.h first: the other system headers rely on its declarations.
+// winsock2.h before windows.h, which would bring in the old winsock.h; windows.h before the
+// other system headers, which rely on its declarations.
+#include <winsock2.h>
+#include <ws2tcpip.h>
 #include <windows.h>
 
 #include <aclapi.h>
@@ -229,6 +232,16 @@ QString roamingAppDataFolder() {
         result = QDir::fromNativeSeparators(QString::fromWCharArray(folder));
     ::CoTaskMemFree(folder); // owed even when the call fails
     return result;
+}
+
+bool isIpv6Address(const std::string &text) {
+    // Winsock's functions want it started, once for the process.
+    static const bool started = [] {
+        WSADATA data;
+        return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    IN6_ADDR parsed;
+    return started && ::inet_pton(AF_INET6, text.c_str(), &parsed) == 1;
 }
 
 std::optional<std::string> decodeCharset(std::string_view bytes, std::string_view charset) {
