@@ -8,12 +8,9 @@
 #include "u_fMenuImportKalvoro.h"
 #include "u_fProc_Kalvoro.h"
 #include "u_frmLogin.h"
+#include "OsServices.h"
 
 #include <cstdlib>
-
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
 
 namespace startup {
 
@@ -36,9 +33,7 @@ T *create(const char *instance, Args &&...args) {
 void setProbes(Probes p) { probes() = std::move(p); }
 
 void hardenProcess() {
-#ifdef __linux__
-    (void)::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-#endif
+    wik::os::keepOutOfCrashDumps();
     wik::db::removePgEnvironment();
 }
 

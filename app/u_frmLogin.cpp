@@ -5,6 +5,7 @@
 #include "Error.h"
 #include "FieldBinding.h"
 #include "MemTable.h"
+#include "OsServices.h"
 #include "PgQuery.h"
 #include "u_dmCon.h"
 
@@ -17,8 +18,6 @@
 #include <QScopeGuard>
 
 #include <algorithm>
-
-#include <arpa/inet.h>
 
 TfrmLogin *frmLogin = nullptr;
 
@@ -125,9 +124,7 @@ bool TfrmLogin::isHostAddress(const QString &ip) {
         const auto plainAscii = [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); };
         if (percent >= 0 && (zone.isEmpty() || !std::all_of(zone.begin(), zone.end(), plainAscii)))
             return false;
-        in6_addr parsed;
-        return address.size() == address.toUtf8().size() &&
-               ::inet_pton(AF_INET6, address.toLatin1().constData(), &parsed) == 1;
+        return address.size() == address.toUtf8().size() && wik::os::isIpv6Address(address.toStdString());
     }
     // A host name or an IPv4 address: dot-separated labels of letters, digits, "-" and "_", none
     // empty (one final dot aside), none longer than 63 characters or beginning or ending in "-".

@@ -4,10 +4,9 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <unistd.h>
 
 namespace startupprobe {
 
@@ -18,10 +17,10 @@ Facts &factsFunction() {
     return f;
 }
 
+// CLOCK_MONOTONIC on Linux, the clock the benchmark's start time is read from.
 long long monotonicNs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 class FirstPaint : public QObject {

@@ -63,6 +63,11 @@ Application::Application(int argc, char **argv)
 }
 
 void Application::substituteDesignFonts() {
+#ifdef Q_OS_WIN
+    // Windows has these fonts, or maps their names itself (MS Sans Serif to Microsoft Sans Serif
+    // through its font substitutes): the designed faces are used as they are.
+    return;
+#endif
     // The windows are designed in Windows fonts. Where those are missing, take the metric
     // look-alikes of the free font families, so that texts fit the designed sizes; fontconfig's
     // own fallback would pick a much wider face.

@@ -1,5 +1,6 @@
 #include "PgConnection.h"
 
+#include "OsServices.h"
 #include "PgError.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <string>
 
-extern char **environ;
 
 namespace wik::db {
 
@@ -56,15 +56,7 @@ bool stillUsable(PGconn *conn) {
 
 } // namespace
 
-void removePgEnvironment() {
-    std::vector<std::string> names;
-    for (char **e = environ; e && *e; ++e)
-        if (std::strncmp(*e, "PG", 2) == 0)
-            if (const char *eq = std::strchr(*e, '='))
-                names.emplace_back(*e, std::size_t(eq - *e));
-    for (const std::string &name : names)
-        unsetenv(name.c_str());
-}
+void removePgEnvironment() { os::removeEnvironmentVariables("PG"); }
 
 PgConnection::PgConnection(QObject *parent) : QObject(parent) {}
 

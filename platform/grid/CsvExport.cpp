@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "GridViewModel.h"
+#include "OsServices.h"
 
 #include <QIODevice>
 #include <QSaveFile>
@@ -102,8 +103,8 @@ void CsvExport::save(const QString &path, const GridViewModel &model, const QLis
     if (!file.open(QIODevice::WriteOnly))
         throw failed(file.errorString());
     // The orders' clients and places are the operator's to pass on: the file is his alone
-    // (0600), whatever the umask and whatever an earlier file allowed.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    // (owner-only), whatever the umask and whatever an earlier file allowed.
+    if (!os::restrictToOwner(file)) {
         const QString reason = file.errorString();
         file.cancelWriting();
         throw failed(reason);

@@ -1,30 +1,12 @@
 #include "AppDataPath.h"
 
-#include <QDir>
-#include <QStandardPaths>
+#include "OsServices.h"
 
-#ifdef Q_OS_WIN
-#include <knownfolders.h>
-#include <shlobj.h>
-#endif
+#include <QDir>
 
 namespace wik {
 
-QString roamingAppDataFolder() {
-#ifdef Q_OS_WIN
-    // Qt's generic data location is the local AppData folder on Windows; the file belongs in the
-    // roaming one, which follows the user from workstation to workstation.
-    PWSTR folder = nullptr;
-    QString result;
-    if (SUCCEEDED(
-            ::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DEFAULT, nullptr, &folder)))
-        result = QDir::fromNativeSeparators(QString::fromWCharArray(folder));
-    ::CoTaskMemFree(folder); // owed even when the call fails
-    return result;
-#else
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-#endif
-}
+QString roamingAppDataFolder() { return os::roamingAppDataFolder(); }
 
 QString roamingAppDataFile(const QString &fileName) {
     const QString folder = roamingAppDataFolder();

@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "MemTableStorage.h"
+#include "OsServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,7 +195,7 @@ void MemTable::saveToFile(const QString &path) const {
         cannotWrite(path, failureReason(file, errno));
     // The operator's file alone, whatever the umask and whatever an earlier file allowed.
     errno = 0;
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    if (!os::restrictToOwner(file)) {
         const std::string why = failureReason(file, errno);
         file.cancelWriting();
         cannotWrite(path, why);

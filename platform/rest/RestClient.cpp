@@ -116,6 +116,10 @@ RestClient::RestClient(std::string baseUrl) : baseUrl_(std::move(baseUrl)) {
     set(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     set(h, CURLOPT_SSL_VERIFYPEER, 1L);
     set(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    // Windows (Schannel) also asks whether the certificate was revoked; a company's own authority
+    // often publishes no revocation list, so a check that cannot be made does not fail the
+    // connection, a certificate found revoked does. The other TLS libraries ignore the option.
+    set(h, CURLOPT_SSL_OPTIONS, long(CURLSSLOPT_REVOKE_BEST_EFFORT));
     set(h, CURLOPT_WRITEFUNCTION, &RestClient::onBody);
     set(h, CURLOPT_HEADERFUNCTION, &RestClient::onHeader);
     set(h, CURLOPT_NOPROGRESS, 0L);

@@ -1,9 +1,10 @@
 #include "TextDecoding.h"
 
-#include "CurlHandles.h"
+#include "OsServices.h"
 
-#include <cerrno>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace wik::rest {
 
@@ -35,8 +36,9 @@ bool isUtf8Name(std::string_view charset) {
     return equalsIgnoreCase(charset, "utf-8") || equalsIgnoreCase(charset, "utf8");
 }
 
-// A charset name as an answer may carry it goes to iconv_open only when it looks like one:
-// glibc reads "//" suffixes in the name as conversion flags, which are not the answer's to set.
+// A charset name as an answer may carry it goes to the system's converter only when it looks like
+// one: glibc's iconv reads "//" suffixes in the name as conversion flags, which are not the
+// answer's to set.
 bool plausibleCharsetName(std::string_view charset) {
     if (charset.empty() || charset.size() > 64)
         return false;
@@ -132,42 +134,9 @@ std::string decodeText(std::string_view bytes, std::string_view charset) {
     charset = trim(charset);
     if (charset.empty() || isUtf8Name(charset) || !plausibleCharsetName(charset))
         return decodeUtf8(bytes);
-    const std::string from(charset);
-    const iconv_t raw = iconv_open("UTF-8", from.c_str());
-    if (raw == reinterpret_cast<iconv_t>(-1))
-        return decodeUtf8(bytes);
-    IconvPtr cd(raw);
-
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
-    char *in = const_cast<char *>(bytes.data()); // iconv's interface; the input is only read
-    size_t inLeft = bytes.size();
-    char buffer[4096];
-    const auto flushInto = [&](char *end) { out.append(buffer, size_t(end - buffer)); };
-    while (inLeft > 0) {
-        char *outPtr = buffer;
-        size_t outLeft = sizeof buffer;
-        const size_t rc = iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
-        flushInto(outPtr);
-        if (rc != size_t(-1))
-            continue;
-        if (errno == E2BIG)
-            continue;
-        out += kReplacement;
-        if (errno == EILSEQ) {
-            // Skip the byte that cannot start a character and start afresh after it.
-            ++in;
-            --inLeft;
-            iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
-        } else {
-            break; // EINVAL: the text ends inside a character
-        }
-    }
-    char *outPtr = buffer;
-    size_t outLeft = sizeof buffer;
-    iconv(cd.get(), nullptr, nullptr, &outPtr, &outLeft); // closing shift sequence, if any
-    flushInto(outPtr);
-    return out;
+    if (std::optional<std::string> text = os::decodeCharset(bytes, charset))
+        return std::move(*text);
+    return decodeUtf8(bytes);
 }
 
 } // namespace wik::rest

@@ -17,8 +17,9 @@ std::string charsetOf(std::string_view contentType);
 // byte-order mark is an encoding marker, not text, and is dropped.
 std::string decodeUtf8(std::string_view bytes);
 
-// `bytes` decoded from `charset` (an IANA name that glibc's iconv knows, any case) into UTF-8.
-// An empty charset means UTF-8. A charset that iconv does not know is read as UTF-8 as well, so
+// `bytes` decoded from `charset` (an IANA name that the system's converter knows, any
+// case) into UTF-8.
+// An empty charset means UTF-8. A charset the system does not know is read as UTF-8 as well, so
 // that the text of a mislabelled answer still reaches the operator.
 std::string decodeText(std::string_view bytes, std::string_view charset);
 

@@ -26,9 +26,15 @@
 #include <stdexcept>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/prctl.h>
+#endif
 
-extern char **environ;
+#ifndef _WIN32
+extern char **environ; // stdlib.h declares it on Windows
+#endif
 
 namespace {
 
@@ -82,7 +88,13 @@ void describeTheMenu() {
                                                                     : QStringLiteral("left-to-right")));
     print(QStringLiteral("stylesheet=") + qApp->styleSheet());
     print(QStringLiteral("look=") + QString::fromLatin1(digest.toHex()));
+#ifdef _WIN32
+    // Windows has no dumpable flag: what the start can set is that a crash shows no dialog and
+    // sends no report.
+    print(QStringLiteral("dumpable=") + QString::number((::GetErrorMode() & SEM_NOGPFAULTERRORBOX) ? 0 : 1));
+#else
     print(QStringLiteral("dumpable=") + QString::number(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0)));
+#endif
     print(QStringLiteral("pg variables=") + pgVariables());
 }
 

@@ -4,9 +4,9 @@
 // QLocale::system() takes them from the environment (LC_ALL first) when it is first asked, so
 // they are set while the program's statics are made, before main and before any test.
 // One use in a test program pins them for the whole program.
-#include <cstdlib>
+#include "Environment.h"
 
 #define PIN_SYSTEM_LOCALE(name)                                                                    \
     namespace {                                                                                    \
-    [[maybe_unused]] const bool systemLocalePinned = ::setenv("LC_ALL", name, 1) == 0;             \
+    [[maybe_unused]] const bool systemLocalePinned = testenv::set("LC_ALL", name);                 \
     }

@@ -1,6 +1,7 @@
 // Connections against the real servers: lazy opening, disconnected mode, TLS modes, failures
 // with libpq's message, and independence from the PG* environment and the user's own libpq files.
 #include "DbTestSupport.h"
+#include "Environment.h"
 
 #include "PgError.h"
 #include "PgQuery.h"
@@ -48,9 +49,9 @@ public:
     ~ScopedEnvironment() {
         for (const auto &[name, value] : saved_) {
             if (value)
-                setenv(name.c_str(), value->c_str(), 1);
+                testenv::set(name.c_str(), value->c_str());
             else
-                unsetenv(name.c_str());
+                testenv::unset(name.c_str());
         }
     }
     void set(const std::string &name, const std::string &value) {
@@ -58,7 +59,7 @@ public:
             const char *was = getenv(name.c_str());
             saved_[name] = was ? std::optional<std::string>(was) : std::nullopt;
         }
-        setenv(name.c_str(), value.c_str(), 1);
+        testenv::set(name.c_str(), value.c_str());
     }
 
 private:

@@ -21,6 +21,10 @@
 
 #include <sys/stat.h>
 
+#ifdef _WIN32
+#include "OwnerOnlyAcl.h"
+#endif
+
 using namespace gridtest;
 using wik::grid::CsvExport;
 using wik::grid::DataGrid;
@@ -213,12 +217,20 @@ TEST(CsvExportFile, TheFileIsTheOwnersAloneWhateverTheUmask) {
             old.close();
             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
         }
+#ifdef _WIN32
+        if (testacl::underWine())
+            GTEST_SKIP() << "Wine keeps no access-control list of a file; this runs on Windows itself";
+        // Windows: an access-control list of the file's own, with the user's entry only.
+        CsvExport().save(path, *grid.viewModel(), {0});
+        EXPECT_EQ(testacl::notOwnersAlone(path), "") << name.toStdString();
+#else
         const mode_t before = ::umask(0);
         CsvExport().save(path, *grid.viewModel(), {0});
         ::umask(before);
         struct stat st {};
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u) << name.toStdString();
+#endif
     }
 }
 

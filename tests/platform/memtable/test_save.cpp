@@ -9,11 +9,17 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <functional>
+#include <vector>
+
+#ifdef _WIN32
+#include "OwnerOnlyAcl.h"
+#else
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -68,6 +74,19 @@ TEST_F(SaveTest, MissingFoldersAreCreated) {
     EXPECT_EQ(loaded->recordCount(), 1);
 }
 
+#ifdef _WIN32
+// The file is the operator's alone: an access-control list of its own with the user's entry only,
+// also where an earlier file of that name could be read by others.
+TEST_F(SaveTest, TheFileIsTheOwnersAlone) {
+    if (testacl::underWine())
+        GTEST_SKIP() << "Wine keeps no access-control list of a file; this runs on Windows itself";
+    const QString path = dir.filePath(QStringLiteral("data/ZeltoPalun.json"));
+    table->saveToFile(path);
+    EXPECT_EQ(testacl::notOwnersAlone(path), "");
+    table->saveToFile(path);
+    EXPECT_EQ(testacl::notOwnersAlone(path), "");
+}
+#else
 // The file is the operator's alone (0600) whatever the umask and whatever mode an earlier file
 // had; the folders made for it are his alone too (0700); a folder that exists keeps its mode.
 TEST_F(SaveTest, TheFileAndTheFoldersMadeForItAreTheOwnersAlone) {
@@ -95,6 +114,7 @@ TEST_F(SaveTest, TheFileAndTheFoldersMadeForItAreTheOwnersAlone) {
     ASSERT_EQ(::stat(existing.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u);
 }
+#endif
 
 TEST_F(SaveTest, AFolderThatCannotBeCreatedIsReported) {
     writeBytes(file(QStringLiteral("blocker")), "not a folder");
@@ -113,8 +133,13 @@ class SaveFailure : public SaveTest, public ::testing::WithParamInterface<Failur
 
 TEST_P(SaveFailure, LeavesTheLastGoodFileAsItWas) {
     const auto &c = GetParam();
+#ifdef _WIN32
+    if (std::string(c.name) == "ReadOnlyFolder")
+        GTEST_SKIP() << "Windows lets anyone with write rights add files to a folder marked read-only";
+#else
     if (std::string(c.name) == "ReadOnlyFolder" && ::geteuid() == 0)
         GTEST_SKIP() << "the superuser writes into read-only folders";
+#endif
 
     // A target name so long that the temporary name beside it (name plus a suffix) is refused.
     const QString target = std::string(c.name) == "TemporaryFileCannotBeCreated"
@@ -136,22 +161,13 @@ TEST_P(SaveFailure, LeavesTheLastGoodFileAsItWas) {
         << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
 }
 
+#ifndef _WIN32
 rlimit savedLimit;
+#endif
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, SaveFailure,
-    ::testing::Values(
+std::vector<FailureCase> failureCases() {
+    std::vector<FailureCase> cases{
         FailureCase{"TemporaryFileCannotBeCreated", [](const QString &) {}, [](const QString &) {}},
-        // The file system refuses the bytes beyond the first 64, as a full disk would.
-        FailureCase{"WriteFailsPartWay",
-                    [](const QString &) {
-                        std::signal(SIGXFSZ, SIG_IGN);
-                        ::getrlimit(RLIMIT_FSIZE, &savedLimit);
-                        rlimit small = savedLimit;
-                        small.rlim_cur = 64;
-                        ::setrlimit(RLIMIT_FSIZE, &small);
-                    },
-                    [](const QString &) { ::setrlimit(RLIMIT_FSIZE, &savedLimit); }},
         FailureCase{"ReadOnlyFolder",
                     [](const QString &target) {
                         QFile::setPermissions(QFileInfo(target).absolutePath(),
@@ -161,7 +177,25 @@ INSTANTIATE_TEST_SUITE_P(
                         QFile::setPermissions(QFileInfo(target).absolutePath(),
                                               QFile::ReadOwner | QFile::WriteOwner |
                                                   QFile::ExeOwner);
-                    }}),
+                    }}};
+#ifndef _WIN32
+    // The file system refuses the bytes beyond the first 64, as a full disk would (a file size
+    // limit, which Windows does not have).
+    cases.push_back(FailureCase{"WriteFailsPartWay",
+                                [](const QString &) {
+                                    std::signal(SIGXFSZ, SIG_IGN);
+                                    ::getrlimit(RLIMIT_FSIZE, &savedLimit);
+                                    rlimit small = savedLimit;
+                                    small.rlim_cur = 64;
+                                    ::setrlimit(RLIMIT_FSIZE, &small);
+                                },
+                                [](const QString &) { ::setrlimit(RLIMIT_FSIZE, &savedLimit); }});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SaveFailure, ::testing::ValuesIn(failureCases()),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

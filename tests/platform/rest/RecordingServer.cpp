@@ -1,11 +1,8 @@
 #include "RecordingServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
+#include "LoopbackSocket.h"
+
 #include <strings.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -28,19 +25,18 @@ std::string trimmed(const std::string &s) {
 }
 
 int listenOnLoopback(int &port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = net::openStream();
     if (fd < 0)
         throw std::runtime_error("socket");
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd, 64) != 0) {
-        ::close(fd);
+    if (!net::bindAndListen(fd, addr)) {
+        net::closeSocket(fd);
         throw std::runtime_error("bind/listen");
     }
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+    net::boundAddress(fd, addr);
     port = ntohs(addr.sin_port);
     return fd;
 }
@@ -57,10 +53,9 @@ std::optional<RecordedRequest> readRequest(int fd, const std::atomic<bool> &stop
             r.body = in.substr(headerEnd + 4, contentLength);
             return r;
         }
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
+        if (net::waitReadable(fd, 50) <= 0)
             continue;
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const long n = net::receive(fd, buf, sizeof buf);
         if (n <= 0)
             return std::nullopt;
         in.append(buf, size_t(n));
@@ -98,7 +93,7 @@ std::optional<RecordedRequest> readRequest(int fd, const std::atomic<bool> &stop
 void writeAll(int fd, const std::string &bytes) {
     size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL);
+        const long n = net::sendSome(fd, bytes.data() + written, bytes.size() - written);
         if (n <= 0)
             return;
         written += size_t(n);
@@ -109,7 +104,7 @@ void writeAll(int fd, const std::string &bytes) {
 void trickle(int fd, const std::string &bytes, std::chrono::milliseconds pause,
              const std::atomic<bool> &stopping) {
     for (const char byte : bytes) {
-        if (stopping || ::send(fd, &byte, 1, MSG_NOSIGNAL) != 1)
+        if (stopping || net::sendSome(fd, &byte, 1) != 1)
             return;
         std::this_thread::sleep_for(pause);
     }
@@ -176,15 +171,14 @@ RecordingServer::~RecordingServer() {
         acceptThread_.join();
     for (auto &t : connections_)
         t.join();
-    ::close(listenFd_);
+    net::closeSocket(listenFd_);
 }
 
 void RecordingServer::acceptLoop() {
     while (!stopping_) {
-        pollfd p{listenFd_, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
+        if (net::waitReadable(listenFd_, 50) <= 0)
             continue;
-        const int fd = ::accept(listenFd_, nullptr, nullptr);
+        const int fd = net::acceptOne(listenFd_);
         if (fd < 0)
             continue;
         connections_.emplace_back([this, fd] { serve(fd); });
@@ -212,15 +206,14 @@ void RecordingServer::serve(int fd) {
             trickle(fd, serialise(reply), reply.trickle, stopping_);
         else
             writeAll(fd, serialise(reply));
-        ::shutdown(fd, SHUT_WR);
+        net::endWriting(fd);
         // Let the client read the answer and close first, so that no unread byte turns the
         // close into a reset.
         char sink[256];
-        pollfd p{fd, POLLIN, 0};
-        while (::poll(&p, 1, 1000) > 0 && ::read(fd, sink, sizeof sink) > 0) {
+        while (net::waitReadable(fd, 1000) > 0 && net::receive(fd, sink, sizeof sink) > 0) {
         }
     }
-    ::close(fd);
+    net::closeSocket(fd);
 }
 
 void RecordingServer::on(const std::string &path, Handler handler) {
@@ -285,10 +278,9 @@ RawServer::RawServer() {
     listenFd_ = listenOnLoopback(port_);
     thread_ = std::thread([this] {
         while (!stopping_) {
-            pollfd p{listenFd_, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0)
+            if (net::waitReadable(listenFd_, 50) <= 0)
                 continue;
-            const int fd = ::accept(listenFd_, nullptr, nullptr);
+            const int fd = net::acceptOne(listenFd_);
             if (fd >= 0)
                 openConnections_.push_back(fd);
         }
@@ -300,14 +292,14 @@ RawServer::~RawServer() {
     if (thread_.joinable())
         thread_.join();
     for (int fd : openConnections_)
-        ::close(fd);
-    ::close(listenFd_);
+        net::closeSocket(fd);
+    net::closeSocket(listenFd_);
 }
 
 int refusedPort() {
     int port = 0;
     const int fd = listenOnLoopback(port);
-    ::close(fd);
+    net::closeSocket(fd);
     return port;
 }
 

@@ -6,6 +6,7 @@
 #include "RestRequest.h"
 #include "RestResponse.h"
 
+#include "Environment.h"
 #include "ErrorOf.h"
 #include "WaitFor.h"
 
@@ -502,14 +503,14 @@ TEST(RestTransportFailures, OnlyHttpAndHttpsAreSpoken) {
 TEST(RestTransportFailures, AProxyNamedInTheEnvironmentIsNotUsed) {
     RecordingServer server;
     const std::string dead = "http://127.0.0.1:" + std::to_string(resttest::refusedPort());
-    ::setenv("http_proxy", dead.c_str(), 1);
-    ::setenv("HTTPS_PROXY", dead.c_str(), 1);
-    ::setenv("ALL_PROXY", dead.c_str(), 1);
+    testenv::set("http_proxy", dead.c_str());
+    testenv::set("HTTPS_PROXY", dead.c_str());
+    testenv::set("ALL_PROXY", dead.c_str());
     Rest rest(server.url());
     EXPECT_NO_THROW(rest.get("x"));
-    ::unsetenv("http_proxy");
-    ::unsetenv("HTTPS_PROXY");
-    ::unsetenv("ALL_PROXY");
+    testenv::unset("http_proxy");
+    testenv::unset("HTTPS_PROXY");
+    testenv::unset("ALL_PROXY");
     EXPECT_EQ(server.requestCount(), 1u);
 }
 
