@@ -123,6 +123,9 @@ public:
     }
     bool isSearching() const { return !search_.isEmpty(); }
     bool isTree() const { return dated_ && !isSearching(); }
+    // The entries the tree lists with every year and month open.
+    int openCount() const { return fixedCount() + int(years_.size() + months_.size()) + int(values_.size()); }
+    const QStringList &values() const { return values_; }
 
     int fixedCount() const { return isSearching() ? AllShownEntry + 1 : AllShownEntry; }
     int rowCount(const QModelIndex &parent = {}) const override {
@@ -586,13 +589,16 @@ void FilterDropDown::toggle(int entry) {
 
 void FilterDropDown::popup(const QPoint &globalPos, int minWidth) {
     const int rowHeight = std::max(1, list_->sizeHintForRow(0));
-    const int rows = std::min(entryCount(), 16);
+    // A tree opens with its years only: room for what opening them lists.
+    const int rows = std::min(entries_->isTree() ? entries_->openCount() : entryCount(), 16);
     // As wide as the first values need (measuring all of a long list would cost more than it
-    // shows).
+    // shows); a tree's days stand three steps in.
     const QFontMetrics metrics(list_->font());
     int textWidth = 0;
     for (int entry = 0; entry < std::min(entryCount(), 200); ++entry)
         textWidth = std::max(textWidth, metrics.horizontalAdvance(entryText(entry)));
+    for (qsizetype v = 0; entries_->isTree() && v < std::min<qsizetype>(entries_->values().size(), 200); ++v)
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(entries_->values()[v]));
     const int tree = entries_->isTree() ? 3 * IndentStep : 0;
     const int width = std::min(std::max({minWidth, 180, textWidth + 48 + tree}), 480);
     resize(width, rows * rowHeight + 2 * list_->frameWidth() + search_->sizeHint().height() + 3);
