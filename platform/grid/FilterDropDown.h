@@ -3,12 +3,11 @@
 // "(All)", "(Custom...)", "(Blanks)", "(Non blanks)" and the column's distinct values, each with a
 // check box; a date or date-time column lists its days under their years and months, each year
 // and month checked, unchecked or partly checked as its days are, and checking one checks or
-// unchecks all its days. The list is
-// under a search box: each keystroke there narrows the values listed to those that contain its
-// text (capitals ignored; the days alone on a date column), and "(All shown)" then checks or unchecks every value listed.
-// Every check applies at once; Escape or a click outside closes it. It is built when opened
-// and goes when closed; while it is open, the grid gives it the values again when the rows
-// change.
+// unchecks all its days. Above the list a search box: each keystroke there narrows the values
+// listed to those that contain its text (capitals ignored; the days alone on a date column), and
+// "(All shown)" then checks or unchecks every value listed. Every check applies at once; Escape
+// or a click outside closes it. It is built when opened and goes when closed; while it is open,
+// the grid gives it the values again when the rows change.
 #include "GridFilter.h"
 #include "GridPalette.h"
 
@@ -22,14 +21,17 @@ class QListView;
 
 namespace wik::grid {
 
+class DropDownEntries;
+
 class FilterDropDown : public QFrame {
     Q_OBJECT
 public:
     // values: the column's distinct non-blank texts in the column's order.
     // days: for a date or date-time column, the day of each value; empty lists the values flat.
     // custom: the column has a custom condition ("(All)" then clears it too).
-    FilterDropDown(int column, QStringList values, QList<QDate> days, const ValueSelection &selection, bool custom,
-                   const GridPalette &palette, QWidget *parent = nullptr);
+    FilterDropDown(int column, QStringList values, QList<QDate> days,
+                   const ValueSelection &selection, bool custom, const GridPalette &palette,
+                   QWidget *parent = nullptr);
     ~FilterDropDown() override;
 
     int column() const { return column_; }
@@ -53,7 +55,8 @@ public:
     int showEntry(const QString &text);
     // The rows changed under the list: it lists these values with these checks, the entry the
     // operator stands on and the scroll position staying where they can.
-    void setValues(QStringList values, QList<QDate> days, const ValueSelection &selection, bool custom);
+    void setValues(QStringList values, QList<QDate> days, const ValueSelection &selection,
+                   bool custom);
     // As a click on an entry: checks or unchecks it and applies the result; "(Custom...)" closes
     // the list and asks for the dialog.
     void toggle(int entry);
@@ -72,11 +75,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    class Entries;
     int column_;
     bool onFoldMark(const QPoint &pos) const;
 
-    Entries *entries_;
+    DropDownEntries *entries_;
     QLineEdit *search_;
     QListView *list_;
 };

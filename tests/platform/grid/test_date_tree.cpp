@@ -77,7 +77,8 @@ protected:
         ASSERT_GE(row, 0) << path.toStdString();
         const QModelIndex index = list->list()->model()->index(row, 0);
         list->list()->scrollTo(index);
-        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {}, list->list()->visualRect(index).center());
+        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {},
+                          list->list()->visualRect(index).center());
     }
     QStringList walked() {
         QStringList out;
@@ -109,7 +110,8 @@ struct CheckCase {
 };
 
 TEST_F(DateTree, ChecksOfYearsMonthsAndDaysFilterByTheirDays) {
-    const QStringList everyone{"Ana Pop", "Ștefan Ionescu", "Dan Marin", "ana maria", "Sorin Tudor", "Tudor Șerban"};
+    const QStringList everyone{"Ana Pop",   "Ștefan Ionescu", "Dan Marin",
+                               "ana maria", "Sorin Tudor",    "Tudor Șerban"};
     const auto none = Qt::Unchecked;
     const auto part = Qt::PartiallyChecked;
     const auto all = Qt::Checked;
@@ -137,7 +139,8 @@ TEST_F(DateTree, ChecksOfYearsMonthsAndDaysFilterByTheirDays) {
          {"2026-01-05", "2026-01-20", "2026-02-14"},
          {{"2026", all}, {"2026/1", all}, {"2026/2", all}, {"2025", none}},
          {"Ștefan Ionescu", "Dan Marin", "Sorin Tudor", "Tudor Șerban"},
-         "([data_cmd_c] = '2026-01-05' or [data_cmd_c] = '2026-01-20' or [data_cmd_c] = '2026-02-14')"},
+         "([data_cmd_c] = '2026-01-05' or [data_cmd_c] = '2026-01-20' or [data_cmd_c] = "
+         "'2026-02-14')"},
         {"a month unchecked in a checked year",
          2,
          {"2026", "2026/1"},
@@ -179,11 +182,14 @@ TEST_F(DateTree, ChecksOfYearsMonthsAndDaysFilterByTheirDays) {
          {"2026/12"},
          {{"2026", all}, {"2026/12", all}, {"(Blanks)", none}},
          {"Ana Pop", "Dan Marin", "ana maria", "Sorin Tudor"},
-         "([delivery_date] = '" + QLocale::system().toString(QDate(2026, 12, 1), QLocale::ShortFormat) +
-             "' or [delivery_date] = '" + QLocale::system().toString(QDate(2026, 12, 2), QLocale::ShortFormat) +
-             "' or [delivery_date] = '" + QLocale::system().toString(QDate(2026, 12, 3), QLocale::ShortFormat) +
-             "' or [delivery_date] = '" + QLocale::system().toString(QDate(2026, 12, 4), QLocale::ShortFormat) +
-             "')"},
+         "([delivery_date] = '" +
+             QLocale::system().toString(QDate(2026, 12, 1), QLocale::ShortFormat) +
+             "' or [delivery_date] = '" +
+             QLocale::system().toString(QDate(2026, 12, 2), QLocale::ShortFormat) +
+             "' or [delivery_date] = '" +
+             QLocale::system().toString(QDate(2026, 12, 3), QLocale::ShortFormat) +
+             "' or [delivery_date] = '" +
+             QLocale::system().toString(QDate(2026, 12, 4), QLocale::ShortFormat) + "')"},
     };
     for (const CheckCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,7 +210,8 @@ TEST_F(DateTree, ChecksOfYearsMonthsAndDaysFilterByTheirDays) {
         // Opened again, the tree shows the checks the filter holds.
         list = open(c.column);
         for (const auto &[path, state] : c.states)
-            EXPECT_EQ(list->checkState(entry(list, path)), state) << "reopened: " << path.toStdString();
+            EXPECT_EQ(list->checkState(entry(list, path)), state)
+                << "reopened: " << path.toStdString();
         close();
         grid->clearFilter();
     }
@@ -243,7 +250,8 @@ TEST_F(DateTree, KeysWalkOpenCloseAndCheckTheTree) {
     key(Qt::Key_Left);
     EXPECT_EQ(current(), "2026");
     key(Qt::Key_Space); // partly checked: the whole year
-    EXPECT_EQ(grid->filterValues(2).values, (QStringList{"2026-01-05", "2026-01-20", "2026-02-14"}));
+    EXPECT_EQ(grid->filterValues(2).values,
+              (QStringList{"2026-01-05", "2026-01-20", "2026-02-14"}));
     key(Qt::Key_Left);
     EXPECT_EQ(entries(list).mid(4), (QStringList{"2025", "2026"}));
     key(Qt::Key_Up);
@@ -272,8 +280,10 @@ TEST_F(DateTree, TheFoldMarkOpensAndClosesWithoutChecking) {
     EXPECT_EQ(list->checkState(year), Qt::Unchecked);
     const int january = year + 1;
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, mark(january, 1));
-    EXPECT_EQ(entries(list).mid(4), (QStringList{"2025", "2026", month(1), "2026-01-05", "2026-01-20", month(2)}));
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, mark(january, 1)); // closed and opened again
+    EXPECT_EQ(entries(list).mid(4),
+              (QStringList{"2025", "2026", month(1), "2026-01-05", "2026-01-20", month(2)}));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                       mark(january, 1)); // closed and opened again
     EXPECT_TRUE(list->isExpanded(january));
     EXPECT_TRUE(grid->filterValues(2).isEmpty()) << "no check from the mark";
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, mark(year, 0));
@@ -312,7 +322,8 @@ TEST_F(DateTree, TheTreeFollowsTheRowsWhileOpen) {
     EXPECT_EQ(list->checkState(list->entryOf("2026")), Qt::PartiallyChecked);
     model->setValue(1, 2, QVariant()); // the checked day's only row goes blank
     EXPECT_EQ(entries(list).mid(4), (QStringList{"2026", month(1), month(3)}));
-    EXPECT_EQ(grid->filterValues(2).values, (QStringList{"2026-02-14"})) << "the check stays in the filter";
+    EXPECT_EQ(grid->filterValues(2).values, (QStringList{"2026-02-14"}))
+        << "the check stays in the filter";
     EXPECT_EQ(grid->FilteredRecordCount(), 0);
 }
 
