@@ -7,7 +7,8 @@
 // change, against the data layer's own time for that re-read.
 // Ends with "grid ratio=<cauta / psql> memory_ratio=<peak / result bytes> filter_ms=<ms>
 // dropdown_ms=<ms> check_ms=<ms> post_ms=<ms> refresh_grid_share=<grid work / data layer's re-read>
-// search_ms=<slowest keystroke in id_cmd_c's drop-down search box> custom_ms=<"begins with" on client>".
+// search_ms=<slowest keystroke in id_cmd_c's drop-down search box> custom_ms=<"begins with" on client>
+// tree_ms=<data_ins_log's drop-down, its days under years and months, opened to the painted list>".
 #include "Application.h"
 #include "CustomCondition.h"
 #include "BenchDb.h"
@@ -269,11 +270,37 @@ int main() {
                 grid->FilteredRecordCount());
     grid->clearFilter();
     paintGrid();
+
+    // The drop-down of data_ins_log, a date-time column: its days under their years and months,
+    // from the opening to the painted list (the first one: the column is read then).
+    int insLog = -1;
+    for (int c = 0; c < grid->columns().size(); ++c)
+        if (grid->columns()[c].caption == QStringLiteral("data_ins_log"))
+            insLog = c;
+    const auto treeStart = std::chrono::steady_clock::now();
+    wik::grid::FilterDropDown *tree = grid->openFilterDropDown(insLog);
+    if (!tree) {
+        std::printf("the drop-down of data_ins_log did not open\n");
+        return 1;
+    }
+    (void)tree->grab();
+    const double treeMs = bench::msSince(treeStart);
+    // Every year and month opened (each opened one lists its entries next, to be opened in turn):
+    // the days it holds.
+    int days = 0;
+    for (int e = tree->entryOf(QStringLiteral("(Non blanks)")) + 1; e < tree->entryCount(); ++e) {
+        if (tree->isExpandable(e))
+            tree->setExpanded(e, true);
+        else
+            ++days;
+    }
+    std::printf("drop-down of data_ins_log as a tree, opening to painted list: %.1f ms; %d days\n", treeMs, days);
+    tree->close();
     if (!run.messages.errors.isEmpty())
         std::printf("errors shown: %s\n", run.messages.errors.join(QStringLiteral(" | ")).toUtf8().constData());
     std::printf("grid ratio=%.3f memory_ratio=%.3f filter_ms=%.1f dropdown_ms=%.1f check_ms=%.1f post_ms=%.3f "
-                "refresh_grid_share=%.4f search_ms=%.1f custom_ms=%.1f\n",
+                "refresh_grid_share=%.4f search_ms=%.1f custom_ms=%.1f tree_ms=%.1f\n",
                 best / psql, double(peak) / double(resultBytes), keys.back(), dropDownMs, checkMs, postMs,
-                gridWork / layer, searchMs, customMs);
+                gridWork / layer, searchMs, customMs, treeMs);
     return run.messages.errors.isEmpty() ? 0 : 1;
 }

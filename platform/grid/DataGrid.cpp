@@ -325,12 +325,20 @@ void DataGrid::clearFilter() {
         afterFilterChange();
 }
 
+// A date or date-time column's drop-down lists its days under their years and months.
+QList<QDate> DataGrid::daysOf(int column) const {
+    const DisplayKind kind = model_->columns()[column].kind;
+    if (kind != DisplayKind::ShortDate && kind != DisplayKind::DateTime)
+        return {};
+    return model_->distinctDays(column);
+}
+
 FilterDropDown *DataGrid::openFilterDropDown(int column) {
     if (column < 0 || column >= model_->columnCount() || !header_->isEnabled())
         return nullptr;
     if (dropDown_)
         dropDown_->close();
-    auto *list = new FilterDropDown(column, model_->distinctValues(column), model_->filterValues(column),
+    auto *list = new FilterDropDown(column, model_->distinctValues(column), daysOf(column), model_->filterValues(column),
                                     !model_->filterCustom(column).isEmpty(), palette_, this);
     connect(list, &FilterDropDown::selectionChanged, this, &DataGrid::setFilterValues);
     connect(list, &FilterDropDown::customCleared, this, [this](int c) { setFilterCustom(c, {}); });
@@ -613,7 +621,7 @@ void DataGrid::refreshDropDown() {
     if (!dropDown_)
         return;
     const int column = dropDown_->column();
-    dropDown_->setValues(model_->distinctValues(column), model_->filterValues(column),
+    dropDown_->setValues(model_->distinctValues(column), daysOf(column), model_->filterValues(column),
                          !model_->filterCustom(column).isEmpty());
 }
 

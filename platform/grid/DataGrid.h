@@ -156,6 +156,7 @@ private:
     void onSourceRowsChanged();
     void syncMarks();
     void refreshDropDown();
+    QList<QDate> daysOf(int column) const;
 
     GridViewModel *model_;
     GroupByBox *groupByBox_;

@@ -22,6 +22,19 @@ QStringList DropDownValues::list(const ValueIndexColumn &index, const RowValue &
     return out;
 }
 
+QList<QDate> DropDownValues::days(const ValueIndexColumn &index, const RowValue &valueOf) {
+    if (!index.listOrder())
+        index.keepListOrder(order(index, valueOf));
+    const std::vector<int> &ids = *index.listOrder();
+    QList<QDate> out;
+    out.reserve(qsizetype(ids.size()));
+    for (int id : ids) {
+        const QVariant v = valueOf(index.firstRow(id));
+        out << (v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate());
+    }
+    return out;
+}
+
 // Each text in the place of the first row that shows it; rows with the same text (or, in a
 // date-time column, on the same day) sort next to one another anyway. Only the distinct texts
 // get keys; texts no row shows any more are left out.

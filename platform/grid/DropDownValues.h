@@ -6,6 +6,7 @@
 #include "ValueIndexColumn.h"
 
 #include <QCollator>
+#include <QDate>
 #include <QStringList>
 #include <QVariant>
 
@@ -25,6 +26,8 @@ public:
     ~DropDownValues();
 
     QStringList list(const ValueIndexColumn &index, const RowValue &valueOf);
+    // The day of each value list() gives, in the same order (date and date-time columns).
+    QList<QDate> days(const ValueIndexColumn &index, const RowValue &valueOf);
 
 private:
     std::vector<int> order(const ValueIndexColumn &index, const RowValue &valueOf);

@@ -313,6 +313,12 @@ QStringList GridViewModel::distinctValues(int column) {
     return dropDownValues_.list(filter_.valueIndex(column), [this, column](int row) { return value(row, column); });
 }
 
+QList<QDate> GridViewModel::distinctDays(int column) {
+    if (column < 0 || column >= columns_.size())
+        return {};
+    return dropDownValues_.days(filter_.valueIndex(column), [this, column](int row) { return value(row, column); });
+}
+
 bool GridViewModel::applyFilterChange(int column, FilterChange change) {
     if (change == FilterChange::None)
         return false;

@@ -75,6 +75,7 @@ public:
     // What a header drop-down lists: the column's distinct non-blank texts as the grid shows
     // them (date-time columns: their days), in the column's ascending order.
     QStringList distinctValues(int column);
+    QList<QDate> distinctDays(int column); // the day of each of distinctValues()
     // Reads the texts the filter row of a column matches (done while the list is loaded, so the
     // first keystroke does not pay for it).
     void readFilterTexts(int column);

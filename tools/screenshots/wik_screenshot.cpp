@@ -3,7 +3,7 @@
 // connection settings and runs it under Xvfb against the demo cluster and order service.
 //   wik_screenshot WINDOW OUT.png
 // WINDOW: menu | login | menu-signed-in | workbench | workbench-filter | workbench-dropdown |
-//         workbench-panel | viewer | message | error
+//         workbench-datetree | workbench-panel | viewer | message | error
 #include "Application.h"
 #include "DataGrid.h"
 #include "FilterDropDown.h"
@@ -29,6 +29,7 @@ namespace {
 const QStringList windows = {QStringLiteral("menu"), QStringLiteral("login"),
                              QStringLiteral("menu-signed-in"), QStringLiteral("workbench"),
                              QStringLiteral("workbench-filter"), QStringLiteral("workbench-dropdown"),
+                             QStringLiteral("workbench-datetree"),
                              QStringLiteral("workbench-panel"), QStringLiteral("viewer"),
                              QStringLiteral("message"), QStringLiteral("error")};
 
@@ -108,6 +109,24 @@ int main(int argc, char **argv) {
             openWorkbenchWithOrders();
             if (auto *list = fImportKalvoroCmdC->cxGrid1->openFilterDropDown(1))
                 list->toggle(std::min(3, list->entryCount() - 1));
+            target = fImportKalvoroCmdC;
+        } else if (which == QLatin1String("workbench-datetree")) {
+            // The data_cmd_c column's drop-down: its days under years and months, the last year
+            // open and its first month open and checked.
+            openWorkbenchWithOrders();
+            if (auto *list = fImportKalvoroCmdC->cxGrid1->openFilterDropDown(0)) {
+                int year = -1;
+                for (int e = 0; e < list->entryCount(); ++e)
+                    if (list->isExpandable(e))
+                        year = e;
+                if (year >= 0) {
+                    list->setExpanded(year, true);
+                    if (list->isExpandable(year + 1)) {
+                        list->setExpanded(year + 1, true);
+                        list->toggle(year + 1);
+                    }
+                }
+            }
             target = fImportKalvoroCmdC;
         } else if (which == QLatin1String("workbench-panel")) {
             // A filter of two conditions: orders without an error whose location holds "cluj";

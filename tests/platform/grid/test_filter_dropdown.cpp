@@ -59,7 +59,7 @@ protected:
     void click(const QString &entry) {
         FilterDropDown *list = dropDown();
         ASSERT_NE(list, nullptr) << entry.toStdString();
-        const int row = list->entryOf(entry);
+        const int row = list->showEntry(entry); // a day: under its year and month opened
         ASSERT_GE(row, 0) << entry.toStdString();
         const QModelIndex index = list->list()->model()->index(row, 0);
         list->list()->scrollTo(index);
@@ -98,10 +98,13 @@ TEST_F(FilterDropDowns, ListTheColumnsValuesAsShownInTheColumnsOrder) {
         QStringList entries;
     };
     const QStringList fixed{"(All)", "(Custom...)", "(Blanks)", "(Non blanks)"};
+    const QString november = QLocale::system().standaloneMonthName(11);
+    const QString december = QLocale::system().standaloneMonthName(12);
+    // The dates' years and months opened, their days under them.
     const std::vector<Case> cases{
         {1, fixed + QStringList{"Cluj", "Iași"}}, // each text once, blanks only as "(Blanks)"
-        {2, fixed + QStringList{"2026-11-29", "2026-11-30", "2026-12-01", "2026-12-02"}}, // by day
-        {3, fixed + QStringList{QLocale::system().toString(QDate(2026, 12, 1), QLocale::ShortFormat),
+        {2, fixed + QStringList{"2026", november, "2026-11-29", "2026-11-30", december, "2026-12-01", "2026-12-02"}},
+        {3, fixed + QStringList{"2026", december, QLocale::system().toString(QDate(2026, 12, 1), QLocale::ShortFormat),
                                 QLocale::system().toString(QDate(2026, 12, 2), QLocale::ShortFormat),
                                 QLocale::system().toString(QDate(2026, 12, 3), QLocale::ShortFormat),
                                 QLocale::system().toString(QDate(2026, 12, 4), QLocale::ShortFormat)}},
@@ -112,8 +115,10 @@ TEST_F(FilterDropDowns, ListTheColumnsValuesAsShownInTheColumnsOrder) {
         ASSERT_NE(list, nullptr) << c.column;
         EXPECT_TRUE(list->isVisible());
         QStringList entries;
-        for (int i = 0; i < list->entryCount(); ++i)
+        for (int i = 0; i < list->entryCount(); ++i) {
+            list->setExpanded(i, true);
             entries << list->entryText(i);
+        }
         EXPECT_EQ(entries, c.entries) << c.column;
         EXPECT_TRUE(list->isChecked(0)) << "(All) while the column has no filter";
         close();
