@@ -71,7 +71,7 @@ done
 
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
-  libz-mingw-w64-dev wine wine64 nsis xvfb xauth xdotool imagemagick
+  libz-mingw-w64-dev wine wine64 fonts-wine nsis xvfb xauth xdotool imagemagick
   cmake ninja-build perl bison flex pkg-config dpkg-dev qt6-base-dev qt6-base-dev-tools
 )
 missing=()
