@@ -15,7 +15,7 @@ set(nlohmann_json_FOUND TRUE)
 add_library(PkgConfig::HTTPLIB INTERFACE IMPORTED GLOBAL)
 set_target_properties(PkgConfig::HTTPLIB PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${WIK_HOST_HEADERS}
-  INTERFACE_COMPILE_DEFINITIONS _WIN32_WINNT=0x0A00
+  INTERFACE_COMPILE_DEFINITIONS "_WIN32_WINNT=0x0A00;CPPHTTPLIB_OPENSSL_SUPPORT"
   INTERFACE_LINK_LIBRARIES "ws2_32;crypt32")
 
 # GoogleTest from the source Debian ships (package googletest), built with the cross compiler.

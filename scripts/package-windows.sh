@@ -55,22 +55,26 @@ cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 
 # There is no windeployqt here: the DLLs come from following the imports of the program and its
 # plugins, and of every DLL found that way, skipping the system's own.
+# DLL names are compared regardless of case, as Windows does (libpq's import library says LIBPQ.dll).
 find_dll() {
-  local d
+  local d f
   for d in "${dll_dirs[@]}"; do
-    [ -f "$d/$1" ] && { echo "$d/$1"; return; }
+    [ -d "$d" ] || continue
+    f=$(find "$d" -maxdepth 1 -iname "$1" -print -quit)
+    [ -n "$f" ] && { echo "$f"; return; }
   done
+  return 0 # a system DLL: nothing to copy
 }
 queue=("$stage/wImportKalvoro.exe" "$stage/platforms/qwindows.dll" "$stage/styles/qwindowsvistastyle.dll")
 while [ ${#queue[@]} -gt 0 ]; do
   file=${queue[0]}
   queue=("${queue[@]:1}")
   for dll in $($mingw-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
-    [ -f "$stage/$dll" ] && continue
     found=$(find_dll "$dll")
-    [ -n "$found" ] || continue # a system DLL
-    cp "$found" "$stage/$dll"
-    queue+=("$stage/$dll")
+    [ -n "$found" ] || continue
+    [ -f "$stage/${found##*/}" ] && continue
+    cp "$found" "$stage/"
+    queue+=("$stage/${found##*/}")
   done
 done
 find "$stage" -name '*.exe' -o -name '*.dll' | xargs $mingw-strip --strip-unneeded

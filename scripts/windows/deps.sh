@@ -71,7 +71,7 @@ done
 
 packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
-  libz-mingw-w64-dev wine wine64 nsis xvfb xauth xdotool imagemagick
+  libz-mingw-w64-dev wine wine64 fonts-wine nsis xvfb xauth xdotool imagemagick
   cmake ninja-build perl bison flex pkg-config dpkg-dev qt6-base-dev qt6-base-dev-tools
 )
 missing=()
@@ -178,6 +178,11 @@ build_qtbase() {
   source_of qt6-base "$qtbase_version" "$dir"
   src=$dir/src
   rm -rf "$qtbase_dir"
+  # Qt 6.4's windows platform plugin asks for the DirectWrite font database whenever DirectWrite 3
+  # is there, but Gui builds that database only together with Direct2D, which is left out: the
+  # plugin takes the GDI font database instead.
+  sed -i 's/^#if QT_CONFIG(directwrite3)$/#if QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d)/' \
+    "$src/src/plugins/platforms/windows/qwindowsintegration.cpp"
   mkdir -p "$src/build"
   # configure once; a run that was interrupted goes on building
   [ -f "$src/build/build.ninja" ] || (cd "$src/build" && ../configure "${qtbase_flags[@]}" -prefix "$qtbase_dir" -- \
