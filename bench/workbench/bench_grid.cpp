@@ -205,17 +205,23 @@ int main() {
     auto *header = grid->filterHeader();
     constexpr int busiest = 4; // id_cmd_c
     header->resizeSection(busiest, 120);
+    // A click on the column's drop-down button, up to the painted list.
+    const auto openBusiest = [&]() -> wik::grid::FilterDropDown * {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, header->dropDownButtonRect(busiest).center());
+        wik::grid::FilterDropDown *list = grid->filterDropDown();
+        if (list)
+            (void)list->grab();
+        else
+            std::printf("the drop-down did not open\n");
+        return list;
+    };
     double dropDownMs = 0; // the first opening: the column is read then
     double checkMs = 1e300;
     for (int i = 0; i < 3; ++i) {
         auto t0 = std::chrono::steady_clock::now();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, header->dropDownButtonRect(busiest).center());
-        wik::grid::FilterDropDown *list = grid->filterDropDown();
-        if (!list) {
-            std::printf("the drop-down did not open\n");
+        wik::grid::FilterDropDown *list = openBusiest();
+        if (!list)
             return 1;
-        }
-        (void)list->grab();
         const double openMs = bench::msSince(t0);
         if (i == 0)
             dropDownMs = openMs;
@@ -242,13 +248,9 @@ int main() {
     // Keystrokes in the search box of id_cmd_c's drop-down, each to the repainted list.
     double searchMs = 0;
     {
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, header->dropDownButtonRect(busiest).center());
-        wik::grid::FilterDropDown *list = grid->filterDropDown();
-        if (!list) {
-            std::printf("the drop-down did not open\n");
+        wik::grid::FilterDropDown *list = openBusiest();
+        if (!list)
             return 1;
-        }
-        (void)list->grab();
         for (char c : std::string("a1b2")) {
             const auto t0 = std::chrono::steady_clock::now();
             QTest::keyClick(list->searchBox(), c);

@@ -289,12 +289,8 @@ CustomCondition DataGrid::filterCustom(int column) const {
 CustomFilterDialog *DataGrid::openCustomFilter(int column) {
     if (column < 0 || column >= model_->columnCount() || !header_->isEnabled())
         return nullptr;
-    if (dropDown_)
-        dropDown_->close();
-    if (customDialog_)
-        customDialog_->close();
-    const DisplayKind kind = model_->columns()[column].kind;
-    const bool dateColumn = kind == DisplayKind::ShortDate || kind == DisplayKind::DateTime;
+    closeFilterPopups();
+    const bool dateColumn = isDateColumn(column);
     auto *dialog = new CustomFilterDialog(column, model_->columnCaption(column), dateColumn,
                                           dateColumn ? QStringList() : model_->distinctValues(column),
                                           model_->filterCustom(column), this);
@@ -314,11 +310,20 @@ bool DataGrid::isFilterEnabled() const {
     return model_->isFilterEnabled();
 }
 
-void DataGrid::clearFilter() {
+void DataGrid::closeFilterPopups() {
     if (dropDown_)
         dropDown_->close();
     if (customDialog_)
         customDialog_->close();
+}
+
+bool DataGrid::isDateColumn(int column) const {
+    const DisplayKind kind = model_->columns()[column].kind;
+    return kind == DisplayKind::ShortDate || kind == DisplayKind::DateTime;
+}
+
+void DataGrid::clearFilter() {
+    closeFilterPopups();
     const bool changed = model_->clearFilter();
     header_->clearEditors(); // the conditions are gone already: emptying the editors changes nothing
     if (changed)
@@ -327,10 +332,7 @@ void DataGrid::clearFilter() {
 
 // A date or date-time column's drop-down lists its days under their years and months.
 QList<QDate> DataGrid::daysOf(int column) const {
-    const DisplayKind kind = model_->columns()[column].kind;
-    if (kind != DisplayKind::ShortDate && kind != DisplayKind::DateTime)
-        return {};
-    return model_->distinctDays(column);
+    return isDateColumn(column) ? model_->distinctDays(column) : QList<QDate>();
 }
 
 FilterDropDown *DataGrid::openFilterDropDown(int column) {

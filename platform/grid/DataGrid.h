@@ -136,6 +136,8 @@ signals:
 
 private:
     void applyPalette();
+    void closeFilterPopups(); // the open drop-down and custom filter dialog
+    bool isDateColumn(int column) const;
     void moveFocusTo(int sourceRow); // an operator move: opens its groups, emits when it changed
     void focusRow(int sourceRow);    // the row becomes the focused one, its groups open
     void moveToPosition(int position);

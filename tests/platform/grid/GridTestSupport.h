@@ -2,6 +2,7 @@
 // What the grid tests share: the application object, a small table model of typed values (an
 // invalid value is NULL) and a grid over it with order-log-like columns.
 #include "DataGrid.h"
+#include "FilterDropDown.h"
 #include "FilterHeader.h"
 #include "GridTableView.h"
 #include "GridViewModel.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QStringList>
 #include <QVariant>
 
@@ -220,6 +222,28 @@ protected:
         const int r = grid->focusedSourceRow();
         return r < 0 ? QString() : model->rows[r][0].toString();
     }
+    // The rows the walk visits: first, then next until the end, by client.
+    QStringList walked() {
+        QStringList out;
+        if (grid->FilteredRecordCount() == 0)
+            return out;
+        grid->GotoFirst();
+        do
+            out << focusedClient();
+        while (grid->GotoNext());
+        return out;
+    }
+    // The open filter drop-down (null when none), its entries as listed, and the panel's text.
+    wik::grid::FilterDropDown *dropDown() const {
+        return grid->findChild<wik::grid::FilterDropDown *>("filterDropDown");
+    }
+    static QStringList entries(const wik::grid::FilterDropDown *list) {
+        QStringList out;
+        for (int i = 0; i < list->entryCount(); ++i)
+            out << list->entryText(i);
+        return out;
+    }
+    QLabel *panelText() const { return grid->findChild<QLabel *>("filterPanelText"); }
 
     std::unique_ptr<TypedModel> model;
     std::unique_ptr<wik::grid::DataGrid> grid;

@@ -27,8 +27,6 @@ namespace {
 
 class CustomFilter : public GridFixture {
 protected:
-    QLabel *panelText() const { return grid->findChild<QLabel *>("filterPanelText"); }
-    FilterDropDown *dropDown() const { return grid->findChild<FilterDropDown *>("filterDropDown"); }
     CustomFilterDialog *dialog() const { return grid->findChild<CustomFilterDialog *>("customFilterDialog"); }
     void click(const QString &entry) {
         FilterDropDown *list = dropDown();

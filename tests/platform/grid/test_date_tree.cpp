@@ -35,8 +35,6 @@ protected:
         model->replaceRows(rows); // "ana maria" keeps no date
     }
 
-    FilterDropDown *dropDown() const { return grid->findChild<FilterDropDown *>("filterDropDown"); }
-    QLabel *panelText() const { return grid->findChild<QLabel *>("filterPanelText"); }
 
     FilterDropDown *open(int column) {
         FilterDropDown *list = grid->openFilterDropDown(column);
@@ -79,22 +77,6 @@ protected:
         list->list()->scrollTo(index);
         QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {},
                           list->list()->visualRect(index).center());
-    }
-    QStringList walked() {
-        QStringList out;
-        if (grid->FilteredRecordCount() == 0)
-            return out;
-        grid->GotoFirst();
-        do
-            out << focusedClient();
-        while (grid->GotoNext());
-        return out;
-    }
-    static QStringList entries(const FilterDropDown *list) {
-        QStringList out;
-        for (int i = 0; i < list->entryCount(); ++i)
-            out << list->entryText(i);
-        return out;
     }
 
     std::unique_ptr<QAbstractItemModelTester> listTester;

@@ -43,8 +43,6 @@ protected:
         GridFixture::TearDown();
     }
 
-    FilterDropDown *dropDown() const { return grid->findChild<FilterDropDown *>("filterDropDown"); }
-    QLabel *panelText() const { return grid->findChild<QLabel *>("filterPanelText"); }
     QCheckBox *panelSwitch() const { return grid->findChild<QCheckBox *>("filterPanelSwitch"); }
     QToolButton *panelClear() const { return grid->findChild<QToolButton *>("filterPanelClear"); }
     QWidget *panel() const { return grid->findChild<QWidget *>("filterPanel"); }
@@ -76,17 +74,6 @@ protected:
         box->lineEdit()->clear();
         QTest::keyClicks(box->lineEdit(), QLocale::system().toString(day, box->displayFormat()));
         QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-    }
-    // The rows the walk visits: first, then next until the end, by client.
-    QStringList walked() {
-        QStringList out;
-        if (grid->FilteredRecordCount() == 0)
-            return out;
-        grid->GotoFirst();
-        do
-            out << focusedClient();
-        while (grid->GotoNext());
-        return out;
     }
 
     std::unique_ptr<QAbstractItemModelTester> tester;

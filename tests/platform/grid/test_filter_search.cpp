@@ -17,14 +17,6 @@ namespace {
 
 class FilterSearch : public GridFixture {
 protected:
-    FilterDropDown *dropDown() const { return grid->findChild<FilterDropDown *>("filterDropDown"); }
-    QLabel *panelText() const { return grid->findChild<QLabel *>("filterPanelText"); }
-    static QStringList entries(const FilterDropDown *list) {
-        QStringList out;
-        for (int i = 0; i < list->entryCount(); ++i)
-            out << list->entryText(i);
-        return out;
-    }
     static QStringList checkedEntries(const FilterDropDown *list) {
         QStringList out;
         for (int i = 0; i < list->entryCount(); ++i)

@@ -26,8 +26,6 @@ struct Edit {
 
 class GridIdentity : public GridFixture {
 protected:
-    QLabel *panelText() const { return grid->findChild<QLabel *>("filterPanelText"); }
-    FilterDropDown *dropDown() const { return grid->findChild<FilterDropDown *>("filterDropDown"); }
     void closeDropDown() {
         if (FilterDropDown *list = dropDown())
             QTest::keyClick(list->list(), Qt::Key_Escape);
