@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -54,11 +55,14 @@ constexpr int orderCount = 1000;
 constexpr int rounds = 3;
 constexpr Oid textOid = 25, timestampOid = 1114, uuidOid = 2950;
 
-// The order service: every confirmation is accepted; each request is recorded as it arrived
-// (method, path, headers but those of the connection, body).
+// The order service: every confirmation is accepted. Each request is recorded as it arrived
+// (method, path, headers but those of the connection, body), by a fingerprint of its text in
+// room reserved beforehand, so that the recording adds nothing to the walk's memory; the first
+// request of a walk is kept whole, to show.
 class LocalService {
 public:
     LocalService() {
+        requests_.reserve(2 * orderCount);
         server_.Post("/api/invoices/set", [this](const httplib::Request &req, httplib::Response &res) {
             std::string seen = req.method + ' ' + req.path + '\n';
             for (const auto &[name, value] : req.headers)
@@ -67,7 +71,9 @@ public:
             seen += req.body;
             {
                 std::lock_guard lock(mutex_);
-                requests_.push_back(std::move(seen));
+                if (requests_.empty())
+                    first_ = seen;
+                requests_.push_back(std::hash<std::string>()(seen));
             }
             res.status = 201;
             res.set_content(R"({"generated_at": "2026-12-11T10:00:00"})", "application/json");
@@ -81,9 +87,14 @@ public:
         server_.stop();
         thread_.join();
     }
+    // The requests since the last call: their fingerprints as text, the first one whole.
     std::vector<std::string> takeRequests() {
         std::lock_guard lock(mutex_);
-        return std::exchange(requests_, {});
+        std::vector<std::string> taken;
+        for (std::size_t i = 0; i < requests_.size(); ++i)
+            taken.push_back(i == 0 ? first_ : std::to_string(requests_[i]));
+        requests_.clear();
+        return taken;
     }
     int port = 0;
 
@@ -91,7 +102,8 @@ private:
     httplib::Server server_;
     std::thread thread_;
     std::mutex mutex_;
-    std::vector<std::string> requests_;
+    std::vector<std::size_t> requests_;
+    std::string first_;
 };
 
 // The pixels each kind of widget paints while it is installed (the areas of the paint events'
@@ -115,6 +127,14 @@ public:
     std::map<std::string, long long> pixels;
     long long total = 0;
 };
+
+// The CPU time of the calling thread, in milliseconds: the work of the walk's own thread, which
+// the load of other processes on the machine hardly changes.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 std::string loadNow() {
     std::ifstream f("/proc/loadavg");
@@ -350,7 +370,7 @@ int main() {
     logStatementsOf(*bareDbs[0]);
 
     bench::WorkbenchRun run(server, programDbs[0]->name());
-    double bestWalk = 1e300, bestBare = 1e300, bestBareCalls = 1e300;
+    double bestWalk = 1e300, bestBare = 1e300, bestBareCalls = 1e300, bestWalkCpu = 1e300, bestBareCpu = 1e300;
     long long peak = 0;
     for (int r = 0; r < rounds; ++r) {
         const bench::CompanyDb &programDb = *programDbs[std::size_t(r)];
@@ -377,8 +397,10 @@ int main() {
         const long long before = bench::statusBytes("VmRSS");
         bench::resetPeak();
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = threadCpuMs();
         fImportKalvoroCmdC->ButtonImportToateCmd->click();
         const double walk = bench::msSince(t0);
+        const double walkCpu = threadCpuMs() - cpu0;
         if (r == 0) {
             peak = bench::statusBytes("VmHWM") - before;
             qApp->removeEventFilter(&painted);
@@ -402,17 +424,23 @@ int main() {
         const long long bareLogStart = logSize();
         double listings = 0;
         int listingCount = 0;
+        const double bareCpu0 = threadCpuMs();
         const double bare = bareWalk(server, bareDb.name(), st, service.port, &listings, &listingCount);
+        const double bareCpu = threadCpuMs() - bareCpu0;
         const auto bareRequests = service.takeRequests();
         requireAllDone(bareDb, "bare walk");
         if (r == 0) {
             requireSame("statements", programStatements, loggedStatements(bareLogStart));
             requireSame("requests", programRequests, bareRequests);
         }
-        std::printf("round %d: walk %.1f ms, bare walk %.1f ms (%.1f ms of it in %d listings)%s; load %s\n", r + 1,
-                    walk, bare, listings, listingCount, r == 0 ? ", statements logged" : "", loadNow().c_str());
+        std::printf("round %d: walk %.1f ms (its thread's CPU %.1f ms), bare walk %.1f ms (CPU %.1f ms; %.1f ms "
+                    "of it in %d listings)%s; load %s\n",
+                    r + 1, walk, walkCpu, bare, bareCpu, listings, listingCount,
+                    r == 0 ? ", statements logged" : "", loadNow().c_str());
         std::fflush(stdout);
         bestWalk = std::min(bestWalk, walk);
+        bestWalkCpu = std::min(bestWalkCpu, walkCpu);
+        bestBareCpu = std::min(bestBareCpu, bareCpu);
         if (bare < bestBare) {
             bestBare = bare;
             bestBareCalls = bare - listings;
@@ -421,6 +449,9 @@ int main() {
     std::printf("walk (best of %d): %.1f ms; bare walk (best of %d): %.1f ms, %.1f ms of it outside the "
                 "listings\n",
                 rounds, bestWalk, rounds, bestBare, bestBareCalls);
+    std::printf("CPU of the walking thread (best of %d): walk %.1f ms, bare walk %.1f ms; %.2f ms per order above "
+                "the bare walk\n",
+                rounds, bestWalkCpu, bestBareCpu, (bestWalkCpu - bestBareCpu) / orderCount);
     std::printf("peak memory added by the walk: %lld bytes; result bytes %lld\n", peak, resultBytes);
     std::printf("import ratio=%.3f memory_ratio=%.3f mandated_ratio=%.3f\n", bestWalk / bestBareCalls,
                 double(peak) / double(resultBytes), bestWalk / bestBare);
