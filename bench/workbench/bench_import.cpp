@@ -11,10 +11,10 @@
 // The first round also proves the floor is the program's own work: the server logs every
 // statement of the tool's user in that round's two copies, the order service records every
 // request, and the two sequences must be the same (the confirmation times masked) or the
-// benchmark fails.
+// benchmark fails. The second round counts the pixels painted per order.
 //
-// Ends with "import ratio=<walk / bare walk without its listings> memory_ratio=<peak / result
-// bytes> mandated_ratio=<walk / bare walk>".
+// Ends with "import ratio=<walk / bare walk without its listings> memory_ratio=<the first walk's
+// peak / result bytes> mandated_ratio=<walk / bare walk>".
 #include "BenchDb.h"
 #include "PgQuery.h"
 #include "PgStoredProc.h"
@@ -391,8 +391,9 @@ int main() {
                                               .toStdString()};
 
         const long long logStart = logSize();
+        // The pixels are counted in the second round, away from the first round's statement log.
         PaintCount painted;
-        if (r == 0)
+        if (r == 1)
             qApp->installEventFilter(&painted);
         const long long before = bench::statusBytes("VmRSS");
         bench::resetPeak();
@@ -401,8 +402,10 @@ int main() {
         fImportKalvoroCmdC->ButtonImportToateCmd->click();
         const double walk = bench::msSince(t0);
         const double walkCpu = threadCpuMs() - cpu0;
-        if (r == 0) {
-            peak = bench::statusBytes("VmHWM") - before;
+        const long long walkPeak = bench::statusBytes("VmHWM") - before;
+        if (r == 0)
+            peak = walkPeak;
+        if (r == 1) {
             qApp->removeEventFilter(&painted);
             std::printf("painted per order: %lld pixels (", painted.total / orderCount);
             const char *sep = "";
@@ -433,9 +436,9 @@ int main() {
             requireSame("statements", programStatements, loggedStatements(bareLogStart));
             requireSame("requests", programRequests, bareRequests);
         }
-        std::printf("round %d: walk %.1f ms (its thread's CPU %.1f ms), bare walk %.1f ms (CPU %.1f ms; %.1f ms "
-                    "of it in %d listings)%s; load %s\n",
-                    r + 1, walk, walkCpu, bare, bareCpu, listings, listingCount,
+        std::printf("round %d: walk %.1f ms (its thread's CPU %.1f ms, peak memory added %lld bytes), bare walk "
+                    "%.1f ms (CPU %.1f ms; %.1f ms of it in %d listings)%s; load %s\n",
+                    r + 1, walk, walkCpu, walkPeak, bare, bareCpu, listings, listingCount,
                     r == 0 ? ", statements logged" : "", loadNow().c_str());
         std::fflush(stdout);
         bestWalk = std::min(bestWalk, walk);
@@ -452,7 +455,7 @@ int main() {
     std::printf("CPU of the walking thread (best of %d): walk %.1f ms, bare walk %.1f ms; %.2f ms per order above "
                 "the bare walk\n",
                 rounds, bestWalkCpu, bestBareCpu, (bestWalkCpu - bestBareCpu) / orderCount);
-    std::printf("peak memory added by the walk: %lld bytes; result bytes %lld\n", peak, resultBytes);
+    std::printf("peak memory added by the first walk: %lld bytes; result bytes %lld\n", peak, resultBytes);
     std::printf("import ratio=%.3f memory_ratio=%.3f mandated_ratio=%.3f\n", bestWalk / bestBareCalls,
                 double(peak) / double(resultBytes), bestWalk / bestBare);
     return 0;
