@@ -395,8 +395,10 @@ int main() {
         PaintCount painted;
         if (r == 1)
             qApp->installEventFilter(&painted);
-        const long long before = bench::statusBytes("VmRSS");
+        // The peak counts from the size the walk starts at, once free memory went back to the
+        // system (else what an earlier walk freed would come off the figure).
         bench::resetPeak();
+        const long long before = bench::statusBytes("VmRSS");
         const auto t0 = std::chrono::steady_clock::now();
         const double cpu0 = threadCpuMs();
         fImportKalvoroCmdC->ButtonImportToateCmd->click();
