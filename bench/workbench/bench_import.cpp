@@ -13,8 +13,8 @@
 // request, and the two sequences must be the same (the confirmation times masked) or the
 // benchmark fails. The second round counts the pixels painted per order.
 //
-// Ends with "import ratio=<walk / bare walk without its listings> memory_ratio=<a walk's peak
-// memory (best of the rounds) / result bytes> mandated_ratio=<walk / bare walk>".
+// Ends with "import ratio=<walk / bare walk without its listings> memory_ratio=<the first walk's
+// peak / result bytes> mandated_ratio=<walk / bare walk>".
 #include "BenchDb.h"
 #include "PgQuery.h"
 #include "PgStoredProc.h"
@@ -371,7 +371,7 @@ int main() {
 
     bench::WorkbenchRun run(server, programDbs[0]->name());
     double bestWalk = 1e300, bestBare = 1e300, bestBareCalls = 1e300, bestWalkCpu = 1e300, bestBareCpu = 1e300;
-    long long peak = 0, firstPeak = 0;
+    long long peak = 0;
     for (int r = 0; r < rounds; ++r) {
         const bench::CompanyDb &programDb = *programDbs[std::size_t(r)];
         bench::pointAt(*dmCon->conZelto, server, programDb.name());
@@ -405,11 +405,8 @@ int main() {
         const double walk = bench::msSince(t0);
         const double walkCpu = threadCpuMs() - cpu0;
         const long long walkPeak = bench::statusBytes("VmHWM") - before;
-        // The first walk also pays what the process sets up once (caches of the painting among
-        // them); like the times, the figure is the best of the rounds.
         if (r == 0)
-            firstPeak = peak = walkPeak;
-        peak = std::min(peak, walkPeak);
+            peak = walkPeak;
         if (r == 1) {
             qApp->removeEventFilter(&painted);
             std::printf("painted per order: %lld pixels (", painted.total / orderCount);
@@ -460,8 +457,7 @@ int main() {
     std::printf("CPU of the walking thread (best of %d): walk %.1f ms, bare walk %.1f ms; %.2f ms per order above "
                 "the bare walk\n",
                 rounds, bestWalkCpu, bestBareCpu, (bestWalkCpu - bestBareCpu) / orderCount);
-    std::printf("peak memory added by a walk (best of %d): %lld bytes, by the first: %lld bytes; result bytes %lld\n",
-                rounds, peak, firstPeak, resultBytes);
+    std::printf("peak memory added by the first walk: %lld bytes; result bytes %lld\n", peak, resultBytes);
     std::printf("import ratio=%.3f memory_ratio=%.3f mandated_ratio=%.3f\n", bestWalk / bestBareCalls,
                 double(peak) / double(resultBytes), bestWalk / bestBare);
     return 0;
