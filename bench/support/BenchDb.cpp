@@ -88,10 +88,10 @@ wik::db::PgResultHandle adminExec(PGconn *c, const std::string &sql) {
     return r;
 }
 
-CompanyDb::CompanyDb(const Server &s, const std::string &prefix)
+CompanyDb::CompanyDb(const Server &s, const std::string &prefix, const std::string &templateDb)
     : server_(s), name_(prefix + "_" + std::to_string(getpid())) {
     auto admin = adminConnect(s, "postgres");
-    adminExec(admin.get(), "CREATE DATABASE " + name_ + " TEMPLATE company_template");
+    adminExec(admin.get(), "CREATE DATABASE " + name_ + " TEMPLATE " + templateDb);
 }
 
 CompanyDb::~CompanyDb() {

@@ -29,10 +29,11 @@ wik::db::PgConnHandle toolConnect(const Server &s, const std::string &db);
 void pointAt(wik::db::PgConnection &c, const Server &s, const std::string &db);
 wik::db::PgResultHandle adminExec(PGconn *c, const std::string &sql);
 
-// A company database from the template, dropped when the object goes.
+// A company database from the template (or a copy of another benchmark database), dropped when
+// the object goes.
 class CompanyDb {
 public:
-    CompanyDb(const Server &s, const std::string &prefix);
+    CompanyDb(const Server &s, const std::string &prefix, const std::string &templateDb = "company_template");
     ~CompanyDb();
     CompanyDb(const CompanyDb &) = delete;
     CompanyDb &operator=(const CompanyDb &) = delete;

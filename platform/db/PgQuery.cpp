@@ -249,6 +249,29 @@ bool PgQuery::sameColumns(const std::vector<int> &columns, const std::vector<Fie
 std::vector<int> PgQuery::matchByKey(const RowSet &rows, const std::vector<int> &keys) const {
     const int newCount = rows.rowCount();
     std::vector<int> oldOfNew(std::size_t(newCount), -1);
+    // Mostly a re-read lists the same keys in the same order (an import or a save changes a
+    // row's values, not its place): then each row is its old self and no key needs hashing.
+    if (newCount == rowCount_) {
+        bool samePlaces = true;
+        for (int n = 0; n < newCount && samePlaces; ++n) {
+            bool null = false;
+            for (int f : keys) {
+                const Cell was = cell(n, f, false);
+                const int c = columnOf_[f];
+                if (was.null != rows.isNull(n, c) ||
+                    (!was.null && (was.length != rows.length(n, c) ||
+                                   std::memcmp(was.data, rows.value(n, c), std::size_t(was.length)) != 0))) {
+                    samePlaces = false;
+                    break;
+                }
+                null = null || was.null;
+            }
+            oldOfNew[std::size_t(n)] = null ? -1 : n; // a NULL key identifies nothing
+        }
+        if (samePlaces)
+            return oldOfNew;
+        std::fill(oldOfNew.begin(), oldOfNew.end(), -1);
+    }
     // A key of several fields is matched by its texts joined, each after its length.
     std::vector<std::string> joinedOld;
     if (keys.size() > 1)
@@ -315,9 +338,15 @@ std::vector<int> PgQuery::matchByKey(const RowSet &rows, const std::vector<int> 
 
 // Whether any field of a listed row reads otherwise in the new rows (saved values count as read).
 bool PgQuery::rowDiffers(int oldRow, const RowSet &rows, int newRow) const {
+    // A row nothing was saved in reads straight from its rows, without a look-up per field.
+    const bool asRead = saved_.find(oldRow) == saved_.end();
     for (int f = 0; f < int(fields_.size()); ++f) {
-        const Cell was = cell(oldRow, f, false);
         const int c = columnOf_[f];
+        Cell was;
+        if (!asRead)
+            was = cell(oldRow, f, false);
+        else if (!rows_->isNull(oldRow, c))
+            was = {rows_->value(oldRow, c), rows_->length(oldRow, c), false};
         if (was.null != rows.isNull(newRow, c))
             return true;
         if (!was.null && (was.length != rows.length(newRow, c) ||

@@ -65,11 +65,13 @@ DataGrid::DataGrid(QWidget *parent)
             &DataGrid::onViewCurrentChanged);
     connect(view_, &GridTableView::groupExpandRequested, this, &DataGrid::setGroupExpandedAt);
     // A row's mark is read from its values: a row that changed in place shows its mark again
-    // (the indicator, a header, repaints by itself only when sections come, go or move).
-    connect(model_, &QAbstractItemModel::dataChanged, this, [this] {
-        if (indicator_->hasMarkFunction())
-            indicator_->viewport()->update();
-    });
+    // (the indicator, a header, repaints by itself only when sections come, go or move); the
+    // other rows' marks stay as painted.
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (indicator_->hasMarkFunction())
+                    indicator_->updateRows(topLeft.row(), bottomRight.row());
+            });
     connect(model_, &GridViewModel::sourceRowsReset, this, &DataGrid::onSourceRowsReset);
     connect(model_, &GridViewModel::sourceRowsAboutToChange, this, &DataGrid::onSourceRowsAboutToChange);
     connect(model_, &GridViewModel::sourceRowsChanged, this, &DataGrid::onSourceRowsChanged);
@@ -554,8 +556,10 @@ void DataGrid::markRow(int row) {
     const int p = model_->filteredPosition(focused_);
     navigator_->setPosition(p >= 0 ? p + 1 : 0, model_->filteredCount());
     // Only the rows whose look the move changed repaint (the one marked before and the one
-    // marked now); a walk over a long list moves the mark once per row.
-    repaintRows(view_, wasMarked, row);
+    // marked now); a walk over a long list moves the mark once per row. Without a move nothing
+    // repaints: a row whose values changed repaints as such.
+    if (wasMarked != row)
+        repaintRows(view_, wasMarked, row);
 }
 
 void DataGrid::syncView() {

@@ -134,6 +134,13 @@ void FilterHeader::setValueFilteredColumns(const QSet<int> &columns) {
     viewport()->update();
 }
 
+void FilterHeader::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) {
+    // The captions do not show which rows are selected: a row selected across all columns would
+    // otherwise repaint every caption on each move of the focused row.
+    if (highlightSections())
+        QHeaderView::selectionChanged(selected, deselected);
+}
+
 void FilterHeader::setSortColumns(const QList<SortColumn> &columns) {
     sortColumns_ = columns;
     viewport()->update();

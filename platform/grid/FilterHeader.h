@@ -66,6 +66,7 @@ signals:
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
     void paintEvent(QPaintEvent *event) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void updateGeometries() override;
     void resizeEvent(QResizeEvent *event) override;

@@ -4,6 +4,7 @@
 #include "GridViewModel.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -128,6 +129,29 @@ void GridTableView::focusInEvent(QFocusEvent *event) {
     // view's default would focus the first row when none is).
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+}
+
+void GridTableView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                const QList<int> &roles) {
+    // The item view repaints its whole viewport when more than one cell changed; a saved or
+    // re-read row would repaint every visible row. Only the band of the changed rows repaints
+    // here: cells are never edited, so no editor needs its data again. Accessibility, when on,
+    // hears of the change the item view's way.
+    const bool band = topLeft.isValid() && bottomRight.isValid() && topLeft != bottomRight &&
+                      topLeft.row() <= bottomRight.row() && !QAccessible::isActive();
+    if (!band) {
+        QTableView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    const int top = rowViewportPosition(topLeft.row());
+    const int bottom = rowViewportPosition(bottomRight.row()) + rowHeight(bottomRight.row());
+    if (bottom < top) {
+        viewport()->update();
+        return;
+    }
+    const QRect rows = QRect(0, top, viewport()->width(), bottom - top).intersected(viewport()->rect());
+    if (!rows.isEmpty())
+        viewport()->update(rows);
 }
 
 void GridTableView::keyPressEvent(QKeyEvent *event) {

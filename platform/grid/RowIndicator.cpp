@@ -30,8 +30,34 @@ void RowIndicator::setGridPalette(const GridPalette &palette) {
 void RowIndicator::setMarkedRow(int row) {
     if (row == markedRow_)
         return;
+    // Only the two rows whose triangle comes or goes repaint.
+    const int was = markedRow_;
     markedRow_ = row;
-    viewport()->update();
+    for (const int r : {was, row})
+        if (r >= 0 && r < count())
+            updateRows(r, r);
+}
+
+void RowIndicator::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) {
+    // The strip shows the focused row (setMarkedRow) and the rows' marks, not the selection.
+    if (highlightSections())
+        QHeaderView::selectionChanged(selected, deselected);
+}
+
+void RowIndicator::updateRows(int first, int last) {
+    if (first < 0 || last < first || last >= count()) {
+        viewport()->update();
+        return;
+    }
+    const int top = sectionViewportPosition(first);
+    const int bottom = sectionViewportPosition(last) + sectionSize(last);
+    if (bottom < top) {
+        viewport()->update();
+        return;
+    }
+    const QRect rows = QRect(0, top, viewport()->width(), bottom - top).intersected(viewport()->rect());
+    if (!rows.isEmpty())
+        viewport()->update(rows);
 }
 
 void RowIndicator::setMarkFunction(std::function<RowMark(int row)> marks) {

@@ -32,12 +32,15 @@ public:
     RowMark markAt(int row) const;
     // Where a row's mark is painted, in the viewport's coordinates.
     QRect markRect(int row) const;
+    // Repaints the strip beside the rows first..last (their marks were read anew).
+    void updateRows(int first, int last);
 
     QSize sizeHint() const override;
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
     void paintEvent(QPaintEvent *event) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
     bool viewportEvent(QEvent *event) override;
 
 private:

@@ -459,6 +459,9 @@ TEST_F(DataSetTest, RefreshAppliesTheNewListAsItsDifference) {
          {"change 3-3"}, true},
         {"one row went", {gone(4)}, {"remove 1-1"}, true},
         {"one row moved to the top", {created(0, "2026-12-30T00:00:00")}, {"move 5-5 to 0", "change 0-0"}, true},
+        // As many rows, the same keys in the same places but one: the rows around it stay as
+        // they were.
+        {"one row replaced by another in its place", {gone(3), "NEW IN ITS PLACE"}, {"remove 2-2", "insert 2-2"}, true},
         {"rows went, came and moved",
          {gone(1), gone(3), created(2, "2026-12-31T00:00:00"), created(5, "2026-01-01T00:00:00"), "NEW"},
          {}, false},
@@ -477,7 +480,9 @@ TEST_F(DataSetTest, RefreshAppliesTheNewListAsItsDifference) {
         const QString current = q.FieldByName("id_cmd_c").AsString();
         ModelSignals seen(model);
         for (const std::string &sql : c.changes) {
-            if (sql == "NEW") {
+            if (sql == "NEW IN ITS PLACE") {
+                addOrder("00000000-0000-4000-8000-000000000007", "client 7", "2026-12-04T10:00:00");
+            } else if (sql == "NEW") {
                 addOrder("00000000-0000-4000-8000-000000000007", "client 7", "2026-12-20T10:00:00");
                 addOrder("00000000-0000-4000-8000-000000000008", "client 8", "2026-11-20T10:00:00");
             } else {

@@ -211,16 +211,19 @@ TEST_F(GridUpdates, AValueChangeRepaintsOnlyItsRow) {
     EXPECT_EQ(changed.count(), 1);
 }
 
-// The marks beside the rows follow their values: a row whose state changed in place (a save)
-// has its mark painted again, not only its cells.
-TEST_F(GridUpdates, AChangedRowsMarkIsPaintedAgain) {
+// What changed is all that repaints, in the table and in the strip of marks beside it: a row
+// whose values changed in place (a save) has its cells and its mark painted again, a move of the
+// focused row repaints the row it left and the row it reached; the other rows stay as painted,
+// and so do the captions, which show nothing of either.
+TEST_F(GridUpdates, OnlyTheRowsThatChangedArePaintedAgain) {
     grid->setRowMarks([this](int sourceRow) {
         const QVariant amount = model->rows[sourceRow][4];
         return amount.isValid() && amount.toLongLong() > 20 ? wik::grid::RowMark{Qt::red, "mult"}
                                                             : wik::grid::RowMark{};
     });
-    QApplication::processEvents();
+    grid->setFocusedSourceRow(view().sourceRowAt(1));
     auto *indicator = grid->rowIndicator();
+    auto *table = grid->tableView();
     struct PaintWatch : QObject {
         QRegion painted;
         bool eventFilter(QObject *, QEvent *e) override {
@@ -228,14 +231,55 @@ TEST_F(GridUpdates, AChangedRowsMarkIsPaintedAgain) {
                 painted += static_cast<QPaintEvent *>(e)->region();
             return false;
         }
-    } watch;
-    indicator->viewport()->installEventFilter(&watch);
-    model->setValue(0, 4, qlonglong(99)); // no sort: the row stays where it is
-    QApplication::processEvents();
-    const int row = view().rowOfSourceRow(0);
-    EXPECT_EQ(indicator->markAt(row).colour, QColor(Qt::red));
-    EXPECT_TRUE(watch.painted.contains(indicator->markRect(row)));
-    indicator->viewport()->removeEventFilter(&watch);
+    } tableWatch, stripWatch, captionWatch;
+    // The band of table rows across a viewport.
+    const auto band = [](QWidget *viewport, const QList<int> &rows, auto top, auto height) {
+        QRegion r;
+        for (int row : rows)
+            r += QRect(0, top(row), viewport->width(), height(row));
+        return r;
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> act;
+        std::function<QList<int>()> rows; // the table rows that changed, read after the act
+    };
+    const Case cases[] = {
+        {"a value saved in place", [&] { model->setValue(0, 4, qlonglong(99)); },
+         [&] { return QList<int>{view().rowOfSourceRow(0)}; }},
+        {"the focus moved two rows down", [&] { grid->setFocusedSourceRow(view().sourceRowAt(3)); },
+         [] { return QList<int>{1, 3}; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::processEvents();
+        tableWatch.painted = stripWatch.painted = captionWatch.painted = QRegion();
+        table->viewport()->installEventFilter(&tableWatch);
+        indicator->viewport()->installEventFilter(&stripWatch);
+        table->horizontalHeader()->viewport()->installEventFilter(&captionWatch);
+        c.act();
+        QApplication::processEvents();
+        table->viewport()->removeEventFilter(&tableWatch);
+        indicator->viewport()->removeEventFilter(&stripWatch);
+        table->horizontalHeader()->viewport()->removeEventFilter(&captionWatch);
+        EXPECT_TRUE(captionWatch.painted.isEmpty()) << captionWatch.painted.boundingRect().width() << " px wide";
+        const QList<int> rows = c.rows();
+        const QRegion tableRows = band(table->viewport(), rows, [&](int r) { return table->rowViewportPosition(r); },
+                                       [&](int r) { return table->rowHeight(r); });
+        const QRegion stripRows = band(indicator->viewport(), rows,
+                                       [&](int r) { return indicator->sectionViewportPosition(r); },
+                                       [&](int r) { return indicator->sectionSize(r); });
+        EXPECT_TRUE(tableWatch.painted.subtracted(tableRows).isEmpty())
+            << "painted beyond the rows: " << tableWatch.painted.boundingRect().height() << " px high";
+        EXPECT_TRUE(stripWatch.painted.subtracted(stripRows).isEmpty())
+            << "painted beyond the rows: " << stripWatch.painted.boundingRect().height() << " px high";
+        for (int row : rows) {
+            EXPECT_TRUE(QRegion(table->visualRect(view().index(row, 0))).subtracted(tableWatch.painted).isEmpty())
+                << row;
+            EXPECT_TRUE(QRegion(indicator->markRect(row)).subtracted(stripWatch.painted).isEmpty()) << row;
+        }
+    }
+    EXPECT_EQ(indicator->markAt(view().rowOfSourceRow(0)).colour, QColor(Qt::red));
 }
 
 TEST_F(GridUpdates, ManyRowsChangingPlacesAtOnceKeepTheSelectionAndTheFocusedRow) {
