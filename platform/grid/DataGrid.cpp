@@ -340,7 +340,8 @@ FilterDropDown *DataGrid::openFilterDropDown(int column) {
         return nullptr;
     if (dropDown_)
         dropDown_->close();
-    auto *list = new FilterDropDown(column, model_->distinctValues(column), daysOf(column), model_->filterValues(column),
+    auto *list = new FilterDropDown(column, model_->distinctValues(column), daysOf(column), model_->hasBlanks(column),
+                                    model_->filterValues(column),
                                     !model_->filterCustom(column).isEmpty(), palette_, this);
     connect(list, &FilterDropDown::selectionChanged, this, &DataGrid::setFilterValues);
     connect(list, &FilterDropDown::customCleared, this, [this](int c) { setFilterCustom(c, {}); });
@@ -623,7 +624,8 @@ void DataGrid::refreshDropDown() {
     if (!dropDown_)
         return;
     const int column = dropDown_->column();
-    dropDown_->setValues(model_->distinctValues(column), daysOf(column), model_->filterValues(column),
+    dropDown_->setValues(model_->distinctValues(column), daysOf(column), model_->hasBlanks(column),
+                         model_->filterValues(column),
                          !model_->filterCustom(column).isEmpty());
 }
 

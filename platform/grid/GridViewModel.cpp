@@ -319,6 +319,10 @@ QList<QDate> GridViewModel::distinctDays(int column) {
     return dropDownValues_.days(filter_.valueIndex(column), [this, column](int row) { return value(row, column); });
 }
 
+bool GridViewModel::hasBlanks(int column) {
+    return column >= 0 && column < columns_.size() && filter_.valueIndex(column).hasBlankRow();
+}
+
 bool GridViewModel::applyFilterChange(int column, FilterChange change) {
     if (change == FilterChange::None)
         return false;

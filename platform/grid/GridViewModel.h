@@ -76,6 +76,7 @@ public:
     // them (date-time columns: their days), in the column's ascending order.
     QStringList distinctValues(int column);
     QList<QDate> distinctDays(int column); // the day of each of distinctValues()
+    bool hasBlanks(int column);            // some row's cell in the column is blank
     // Reads the texts the filter row of a column matches (done while the list is loaded, so the
     // first keystroke does not pay for it).
     void readFilterTexts(int column);
