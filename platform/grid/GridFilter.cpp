@@ -295,8 +295,8 @@ GridFilter::Change GridFilter::setCustom(int column, const CustomCondition &cond
         return Change::None;
     const bool was = !c.custom.isEmpty();
     c.custom = condition;
-    c.first = CustomMatcher(condition.first, c.isDateColumn());
-    c.second = CustomMatcher(condition.second, c.isDateColumn());
+    c.first = CustomMatcher(condition.first, c.isDateColumn(), collator_);
+    c.second = CustomMatcher(condition.second, c.isDateColumn(), collator_);
     return setChange(!was, condition.isEmpty(), false, false);
 }
 
@@ -324,8 +324,8 @@ GridFilter::Change GridFilter::setState(const State &state) {
         c.selection = each.selection;
         c.checked.clear();
         c.custom = each.custom;
-        c.first = CustomMatcher(each.custom.first, c.isDateColumn());
-        c.second = CustomMatcher(each.custom.second, c.isDateColumn());
+        c.first = CustomMatcher(each.custom.first, c.isDateColumn(), collator_);
+        c.second = CustomMatcher(each.custom.second, c.isDateColumn(), collator_);
     }
     enabled_ = state.enabled;
     return had || isActive() ? Change::Other : Change::None;

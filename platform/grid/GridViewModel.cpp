@@ -10,7 +10,9 @@ constexpr int gone = TableRows::gone;
 
 GridViewModel::GridViewModel(QObject *parent)
     : QAbstractTableModel(parent), filter_([this](int row, int column) { return value(row, column); }),
-      order_([this](int row, int column) { return value(row, column); }) {}
+      order_([this](int row, int column) { return value(row, column); }) {
+    filter_.setCollator(&order_.collator());
+}
 
 GridViewModel::~GridViewModel() = default;
 
