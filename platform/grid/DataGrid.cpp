@@ -70,6 +70,8 @@ DataGrid::DataGrid(QWidget *parent)
         if (indicator_->hasMarkFunction())
             indicator_->viewport()->update();
     });
+    connect(model_, &GridViewModel::tableAboutToChange, this, [this] { tableChanging_ = true; });
+    connect(model_, &GridViewModel::tableChanged, this, [this] { tableChanging_ = false; });
     connect(model_, &GridViewModel::sourceRowsReset, this, &DataGrid::onSourceRowsReset);
     connect(model_, &GridViewModel::sourceRowsAboutToChange, this, &DataGrid::onSourceRowsAboutToChange);
     connect(model_, &GridViewModel::sourceRowsChanged, this, &DataGrid::onSourceRowsChanged);
@@ -408,7 +410,7 @@ void DataGrid::applyRecentFilter(int index) {
 void DataGrid::afterFilterChange() {
     currentGroupPath_.clear();
     if (focused_ >= 0 && model_->filteredPosition(focused_) >= 0) {
-        syncView();
+        followTableChange();
         return;
     }
     // The focused row no longer passes: the focus goes to the first row that does.
@@ -419,7 +421,7 @@ void DataGrid::setSortColumns(const QList<SortColumn> &columns) {
     model_->setSortColumns(columns);
     currentGroupPath_.clear();
     updateGroupingViews();
-    syncView();
+    followTableChange();
 }
 
 QList<SortColumn> DataGrid::sortColumns() const {
@@ -482,12 +484,12 @@ void DataGrid::ungroup(int column) {
 }
 
 void DataGrid::setGroupColumns(const QList<SortColumn> &columns) {
-    model_->setGroupColumns(columns);
+    model_->setGroupColumns(columns, focused_);
     currentGroupPath_.clear();
     if (focused_ >= 0)
         model_->revealSourceRow(focused_);
     updateGroupingViews();
-    syncView();
+    followTableChange();
 }
 
 QList<SortColumn> DataGrid::groupColumns() const {
@@ -500,13 +502,13 @@ void DataGrid::setGroupExpandedAt(int row, bool expanded) {
         return;
     model_->setGroupExpanded(group, expanded);
     setCurrentGroup(group); // the operator stays on the group row
-    syncView();
+    followTableChange();
 }
 
 void DataGrid::setAllGroupsExpanded(bool expanded) {
     model_->setAllGroupsExpanded(expanded);
     currentGroupPath_.clear();
-    syncView();
+    followTableChange();
 }
 
 void DataGrid::updateGroupingViews() {
@@ -578,8 +580,22 @@ void DataGrid::syncView() {
     markRow(row);
 }
 
+void DataGrid::followTableChange() {
+    syncMarks();
+    const int row = indicator_->markedRow();
+    if (row < 0 || model_->columnCount() == 0)
+        return;
+    const int top = view_->rowViewportPosition(row);
+    if (top >= 0 && top + view_->rowHeight(row) <= view_->viewport()->height())
+        return;
+    QScrollBar *sideways = view_->horizontalScrollBar();
+    const int keep = sideways->value();
+    view_->scrollTo(model_->index(row, currentCellColumn()));
+    sideways->setValue(keep);
+}
+
 void DataGrid::onViewCurrentChanged(const QModelIndex &current) {
-    if (syncing_ || sourceChanging_ || !current.isValid())
+    if (syncing_ || sourceChanging_ || tableChanging_ || !current.isValid())
         return;
     currentColumn_ = current.column();
     const int row = current.row();
