@@ -38,6 +38,10 @@ public:
         order_ = std::move(order);
         orderKept_ = true;
     }
+    // Whether every non-blank row's typed value is a text (or an id) shown as it is: its text
+    // then also is what the column sorts by, and a list can be ordered without reading the rows.
+    bool textsAreValues() const { return textsAreValues_; }
+    void setTextsAreValues(bool are) { textsAreValues_ = are; }
 
 private:
     int idOf(const QString &text);
@@ -54,6 +58,7 @@ private:
     mutable bool firstRowsStale_ = false;
     mutable std::vector<int> order_;
     mutable bool orderKept_ = false;
+    bool textsAreValues_ = false;
 };
 
 } // namespace wik::grid
