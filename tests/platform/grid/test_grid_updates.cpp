@@ -310,6 +310,8 @@ TEST_F(GridUpdates, TheOperatorsChangesKeepTheFocusTheSelectionAndTheScrollPosit
         {"the filter widened again", amountAtMost(120), amountAtMost(199), true},
         {"a filter that drops every row without a 0", none,
          [](DataGrid &g) { g.setFilterText(0, "0"); }, false},
+        {"a filter that drops every other row, announced as one new layout", none,
+         [](DataGrid &g) { g.setFilterDate(3, QDate(2026, 12, 1)); }, false},
         {"grouped by location", none, grouped, true},
         {"ungrouped", grouped, [](DataGrid &g) { g.setGroupColumns({}); }, true},
         // As the view model folds them: the operator's click on a group row makes that row the
@@ -330,7 +332,7 @@ TEST_F(GridUpdates, TheOperatorsChangesKeepTheFocusTheSelectionAndTheScrollPosit
         QList<QList<QVariant>> rows;
         for (int i = 0; i < 200; ++i)
             rows.append({QStringLiteral("client %1").arg(i, 3, 10, QChar(u'0')), i < 150 ? "Brașov" : "Cluj",
-                         QVariant(), QVariant(), qlonglong(i)});
+                         QVariant(), QDate(2026, 12, i % 2 == 0 || i == 101 ? 1 : 2), qlonglong(i)});
         std::swap(rows[100][0], rows[101][0]); // by client, 100 and 101 change places
         model->replaceRows(rows);
         c.prepare(*grid);
@@ -345,11 +347,16 @@ TEST_F(GridUpdates, TheOperatorsChangesKeepTheFocusTheSelectionAndTheScrollPosit
         const int scrolled = scroll->value();
         ASSERT_GT(scrolled, 0);
         QSignalSpy resets(&view(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&view(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&view(), &QAbstractItemModel::rowsInserted);
 
         c.change(*grid);
         QApplication::processEvents();
 
         EXPECT_EQ(resets.count(), 0);
+        // Each run of rows that go or come costs a view about as much as a new layout: many
+        // runs come as one.
+        EXPECT_LE(removed.count() + inserted.count(), 32);
         EXPECT_EQ(focusedClient(), "client 101") << "source row 100 shows client 101";
         const int row = view().rowOfSourceRow(100);
         ASSERT_GE(row, 0);
