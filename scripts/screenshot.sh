@@ -4,7 +4,8 @@
 # (QT_SCALE_FACTOR, as on a monitor of 144 or 192 dots per inch).
 #   ./scripts/screenshot.sh [--scales "100 150 200"] WINDOW...
 #        WINDOW: menu login menu-signed-in workbench workbench-filter workbench-dropdown
-#                workbench-datetree workbench-panel viewer message error;
+#                workbench-datetree workbench-search workbench-custom workbench-panel viewer
+#                message error;
 #        "all" for every one
 # The PNGs go to out/WINDOW.png (100%), out/scale-150/WINDOW.png and out/scale-200/WINDOW.png.
 set -euo pipefail
@@ -26,7 +27,7 @@ demo_build "$build" "$DEMO_PG_PORT" wik_screenshot >/dev/null
 demo_service_start "$demo" "$build"
 windows=("$@")
 [ "$1" = all ] && windows=(menu login menu-signed-in workbench workbench-filter workbench-dropdown
-  workbench-datetree workbench-panel viewer message error)
+  workbench-datetree workbench-search workbench-custom workbench-panel viewer message error)
 for scale in $scales; do
   out=$root/out
   [ "$scale" = 100 ] || out=$root/out/scale-$scale

@@ -26,6 +26,17 @@ bool RowDifference::unchanged() const {
     return true;
 }
 
+int RowDifference::rangeCount() const {
+    int ranges = 0;
+    for (std::size_t o = 0; o < rows_.size(); ++o)
+        if (rows_[o] < 0 && (o == 0 || rows_[o - 1] >= 0))
+            ++ranges;
+    for (std::size_t n = 0; n < oldOfNew_.size(); ++n)
+        if (oldOfNew_[n] < 0 && (n == 0 || oldOfNew_[n - 1] >= 0))
+            ++ranges;
+    return ranges;
+}
+
 void RowDifference::apply(Steps &steps, int moveLimit) {
     removeGoing(steps);
     orderKept(steps, moveLimit);

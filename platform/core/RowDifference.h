@@ -37,6 +37,9 @@ public:
 
     // Same rows, same order: applying changes nothing.
     bool unchanged() const;
+    // The removals and insertions apply() announces (runs of rows that go or come), before it
+    // runs.
+    int rangeCount() const;
     // Runs the steps. More than moveLimit single moves are announced as one reorder instead
     // (each move costs a view about as much as the whole new order).
     void apply(Steps &steps, int moveLimit = 32);

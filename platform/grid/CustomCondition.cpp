@@ -49,8 +49,10 @@ bool parseNumber(const QString &text, double &out) {
 }
 } // namespace
 
-CustomMatcher::CustomMatcher(const CustomComparison &comparison, bool dateColumn)
-    : op_(comparison.op), folded_(comparison.text.toCaseFolded()), dateColumn_(dateColumn) {
+CustomMatcher::CustomMatcher(const CustomComparison &comparison, bool dateColumn,
+                             const QCollator *collator)
+    : op_(comparison.op), folded_(comparison.text.toCaseFolded()), dateColumn_(dateColumn),
+      collator_(collator) {
     if (dateColumn_ && comparison.date.isValid()) {
         day_ = comparison.date.toJulianDay();
         folded_ = QLocale::system().toString(comparison.date, QLocale::ShortFormat).toCaseFolded();
@@ -93,7 +95,10 @@ bool CustomMatcher::matches(const CustomRowValue &v) const {
     } else {
         if (blank && op_ != O::Equals && op_ != O::NotEquals)
             return false; // a blank is neither less nor greater than a value
+        // Equal as the filter row reads texts; less and greater as the grid sorts them.
         c = v.folded.compare(QStringView(folded_));
+        if (c != 0 && collator_ && op_ != O::Equals && op_ != O::NotEquals)
+            c = collator_->compare(v.folded, QStringView(folded_));
     }
     switch (op_) {
     case O::Equals: return c == 0;

@@ -1,8 +1,11 @@
 #pragma once
 // A column's custom condition, as the "(Custom...)" dialog sets it: one or two comparisons
-// joined by AND or OR. Texts compare ignoring capitals, as the filter row does (the cell's text);
+// joined by AND or OR. Texts compare ignoring capitals, as the filter row does (the cell's text),
+// and "is less than", "is greater than" and their or-equal forms in the order the grid sorts
+// texts in;
 // dates compare as days; numbers as numbers where both the value and the operand are numbers.
 // "is like" takes % for any run of characters and _ for one character.
+#include <QCollator>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -65,7 +68,10 @@ struct CustomRowValue {
 class CustomMatcher {
 public:
     CustomMatcher() = default;
-    CustomMatcher(const CustomComparison &comparison, bool dateColumn);
+    // collator: the one the grid sorts texts with (ignoring capitals), for the texts' less and
+    // greater; null compares them character by character. It outlives the matcher.
+    CustomMatcher(const CustomComparison &comparison, bool dateColumn,
+                  const QCollator *collator = nullptr);
     bool isSet() const { return op_ != CustomOperator::None; }
     // Whether it compares numbers (a comparison whose operand is a number, in a column of no dates).
     bool readsNumbers() const;
@@ -78,6 +84,7 @@ private:
     double number_ = 0;
     bool dateColumn_ = false;
     qint64 day_ = 0;
+    const QCollator *collator_ = nullptr;
 };
 
 // "%" any run of characters, "_" one character; both already case-folded.

@@ -1,7 +1,6 @@
 #include "DataGrid.h"
 
 #include "CustomFilterDialog.h"
-#include "DateEdit.h"
 #include "FilterDropDown.h"
 #include "FilterHeader.h"
 #include "FilterPanel.h"
@@ -72,6 +71,8 @@ DataGrid::DataGrid(QWidget *parent)
                 if (indicator_->hasMarkFunction())
                     indicator_->updateRows(topLeft.row(), bottomRight.row());
             });
+    connect(model_, &GridViewModel::tableAboutToChange, this, [this] { tableChanging_ = true; });
+    connect(model_, &GridViewModel::tableChanged, this, [this] { tableChanging_ = false; });
     connect(model_, &GridViewModel::sourceRowsReset, this, &DataGrid::onSourceRowsReset);
     connect(model_, &GridViewModel::sourceRowsAboutToChange, this, &DataGrid::onSourceRowsAboutToChange);
     connect(model_, &GridViewModel::sourceRowsChanged, this, &DataGrid::onSourceRowsChanged);
@@ -252,109 +253,6 @@ bool DataGrid::IsEof() const {
     return eof_ || model_->filteredCount() == 0;
 }
 
-void DataGrid::setFilterText(int column, const QString &text) {
-    if (QLineEdit *e = header_->editor(column))
-        e->setText(text); // the editor applies it, as typed
-}
-
-QString DataGrid::filterText(int column) const {
-    return model_->filterText(column);
-}
-
-void DataGrid::setFilterDate(int column, const QDate &date) {
-    if (DateEdit *d = header_->dateEditor(column))
-        d->setDate(date); // the box applies it, as picked
-}
-
-QDate DataGrid::filterDate(int column) const {
-    return model_->filterDate(column);
-}
-
-void DataGrid::setFilterValues(int column, const ValueSelection &selection) {
-    if (model_->setFilterValues(column, selection))
-        afterFilterChange();
-}
-
-ValueSelection DataGrid::filterValues(int column) const {
-    return model_->filterValues(column);
-}
-
-void DataGrid::setFilterCustom(int column, const CustomCondition &condition) {
-    if (model_->setFilterCustom(column, condition))
-        afterFilterChange();
-}
-
-CustomCondition DataGrid::filterCustom(int column) const {
-    return model_->filterCustom(column);
-}
-
-CustomFilterDialog *DataGrid::openCustomFilter(int column) {
-    if (column < 0 || column >= model_->columnCount() || !header_->isEnabled())
-        return nullptr;
-    closeFilterPopups();
-    const bool dateColumn = isDateColumn(column);
-    auto *dialog = new CustomFilterDialog(column, model_->columnCaption(column), dateColumn,
-                                          dateColumn ? QStringList() : model_->distinctValues(column),
-                                          model_->filterCustom(column), this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog] { setFilterCustom(dialog->column(), dialog->condition()); });
-    customDialog_ = dialog;
-    dialog->open();
-    return dialog;
-}
-
-void DataGrid::setFilterEnabled(bool enabled) {
-    if (model_->setFilterEnabled(enabled))
-        afterFilterChange();
-}
-
-bool DataGrid::isFilterEnabled() const {
-    return model_->isFilterEnabled();
-}
-
-void DataGrid::closeFilterPopups() {
-    if (dropDown_)
-        dropDown_->close();
-    if (customDialog_)
-        customDialog_->close();
-}
-
-bool DataGrid::isDateColumn(int column) const {
-    const DisplayKind kind = model_->columns()[column].kind;
-    return kind == DisplayKind::ShortDate || kind == DisplayKind::DateTime;
-}
-
-void DataGrid::clearFilter() {
-    closeFilterPopups();
-    const bool changed = model_->clearFilter();
-    header_->clearEditors(); // the conditions are gone already: emptying the editors changes nothing
-    if (changed)
-        afterFilterChange();
-}
-
-// A date or date-time column's drop-down lists its days under their years and months.
-QList<QDate> DataGrid::daysOf(int column) const {
-    return isDateColumn(column) ? model_->distinctDays(column) : QList<QDate>();
-}
-
-FilterDropDown *DataGrid::openFilterDropDown(int column) {
-    if (column < 0 || column >= model_->columnCount() || !header_->isEnabled())
-        return nullptr;
-    if (dropDown_)
-        dropDown_->close();
-    auto *list = new FilterDropDown(column, model_->distinctValues(column), daysOf(column), model_->filterValues(column),
-                                    !model_->filterCustom(column).isEmpty(), palette_, this);
-    connect(list, &FilterDropDown::selectionChanged, this, &DataGrid::setFilterValues);
-    connect(list, &FilterDropDown::customCleared, this, [this](int c) { setFilterCustom(c, {}); });
-    // Queued: the list is closing when it asks.
-    connect(list, &FilterDropDown::customRequested, this, &DataGrid::openCustomFilter, Qt::QueuedConnection);
-    dropDown_ = list;
-    const int x = header_->sectionViewportPosition(column);
-    const QPoint at = header_->viewport()->mapToGlobal(QPoint(x, header_->viewport()->height()));
-    list->popup(at, header_->sectionSize(column));
-    return list;
-}
-
 void DataGrid::setRowMarks(RowMarkFunction marks) {
     if (!marks) {
         indicator_->setMarkFunction({});
@@ -366,61 +264,11 @@ void DataGrid::setRowMarks(RowMarkFunction marks) {
     });
 }
 
-void DataGrid::showFilterState() {
-    rememberFilter();
-    panel_->setFilter(model_->hasFilter() ? model_->filterDescription() : QString(), model_->isFilterEnabled());
-    QSet<int> withValues;
-    for (int c = 0; c < model_->columnCount(); ++c)
-        if (model_->hasFilterValues(c))
-            withValues.insert(c);
-    header_->setValueFilteredColumns(withValues);
-}
-
-void DataGrid::rememberFilter() {
-    if (model_->hasFilter())
-        recent_.remember(model_->filterDescription(), model_->filterState(), typing_);
-    panel_->setRecentFilters(recent_.descriptions());
-}
-
-QStringList DataGrid::recentFilters() const {
-    return recent_.descriptions();
-}
-
-void DataGrid::applyRecentFilter(int index) {
-    if (index < 0 || index >= recent_.count())
-        return;
-    const GridFilter::State state = recent_.state(index);
-    if (dropDown_)
-        dropDown_->close();
-    const bool changed = model_->setFilterState(state);
-    // The editors show the texts and dates again; the filter holds them already, so they
-    // change nothing more.
-    for (int column = 0; column < int(state.columns.size()) && column < model_->columnCount(); ++column) {
-        if (DateEdit *d = header_->dateEditor(column))
-            d->setDate(state.columns[std::size_t(column)].date);
-        else if (QLineEdit *e = header_->editor(column))
-            e->setText(state.columns[std::size_t(column)].text);
-    }
-    if (changed)
-        afterFilterChange();
-    showFilterState();
-}
-
-void DataGrid::afterFilterChange() {
-    currentGroupPath_.clear();
-    if (focused_ >= 0 && model_->filteredPosition(focused_) >= 0) {
-        syncView();
-        return;
-    }
-    // The focused row no longer passes: the focus goes to the first row that does.
-    moveFocusTo(model_->filteredCount() ? model_->filteredSourceRow(0) : -1);
-}
-
 void DataGrid::setSortColumns(const QList<SortColumn> &columns) {
     model_->setSortColumns(columns);
     currentGroupPath_.clear();
     updateGroupingViews();
-    syncView();
+    followTableChange();
 }
 
 QList<SortColumn> DataGrid::sortColumns() const {
@@ -483,12 +331,12 @@ void DataGrid::ungroup(int column) {
 }
 
 void DataGrid::setGroupColumns(const QList<SortColumn> &columns) {
-    model_->setGroupColumns(columns);
+    model_->setGroupColumns(columns, focused_);
     currentGroupPath_.clear();
     if (focused_ >= 0)
         model_->revealSourceRow(focused_);
     updateGroupingViews();
-    syncView();
+    followTableChange();
 }
 
 QList<SortColumn> DataGrid::groupColumns() const {
@@ -501,13 +349,13 @@ void DataGrid::setGroupExpandedAt(int row, bool expanded) {
         return;
     model_->setGroupExpanded(group, expanded);
     setCurrentGroup(group); // the operator stays on the group row
-    syncView();
+    followTableChange();
 }
 
 void DataGrid::setAllGroupsExpanded(bool expanded) {
     model_->setAllGroupsExpanded(expanded);
     currentGroupPath_.clear();
-    syncView();
+    followTableChange();
 }
 
 void DataGrid::updateGroupingViews() {
@@ -581,8 +429,22 @@ void DataGrid::syncView() {
     markRow(row);
 }
 
+void DataGrid::followTableChange() {
+    syncMarks();
+    const int row = indicator_->markedRow();
+    if (row < 0 || model_->columnCount() == 0)
+        return;
+    const int top = view_->rowViewportPosition(row);
+    if (top >= 0 && top + view_->rowHeight(row) <= view_->viewport()->height())
+        return;
+    QScrollBar *sideways = view_->horizontalScrollBar();
+    const int keep = sideways->value();
+    view_->scrollTo(model_->index(row, currentCellColumn()));
+    sideways->setValue(keep);
+}
+
 void DataGrid::onViewCurrentChanged(const QModelIndex &current) {
-    if (syncing_ || sourceChanging_ || !current.isValid())
+    if (syncing_ || sourceChanging_ || tableChanging_ || !current.isValid())
         return;
     currentColumn_ = current.column();
     const int row = current.row();
@@ -622,16 +484,6 @@ void DataGrid::onSourceRowsChanged() {
     refreshDropDown();
 }
 
-// An open drop-down lists the values the rows show now, with the checks the filter holds.
-void DataGrid::refreshDropDown() {
-    if (!dropDown_)
-        return;
-    const int column = dropDown_->column();
-    dropDown_->setValues(model_->distinctValues(column), daysOf(column), model_->filterValues(column),
-                         !model_->filterCustom(column).isEmpty());
-}
-
-// The marks follow the focused row where the table moved it; the selection and the scroll
 // position stay, unless the focused row itself has to become the current one again.
 void DataGrid::syncMarks() {
     const QScopedValueRollback<bool> guard(syncing_, true);

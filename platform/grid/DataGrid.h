@@ -157,6 +157,10 @@ private:
     void onSourceRowsAboutToChange();
     void onSourceRowsChanged();
     void syncMarks();
+    // After the operator's own change of the table (filter, order, grouping, folding): the view
+    // kept the selection and the scroll position; the focus stays current, and is brought into
+    // sight only when the change carried it out of sight.
+    void followTableChange();
     void refreshDropDown();
     QList<QDate> daysOf(int column) const;
 
@@ -183,6 +187,7 @@ private:
     bool eof_ = false;
     bool syncing_ = false;
     bool sourceChanging_ = false;
+    bool tableChanging_ = false; // the table announces a new filter, order, grouping or folding
     QPersistentModelIndex focusedPin_; // the focused row while the source's rows change
     QMetaObject::Connection focusWatch_;
 };

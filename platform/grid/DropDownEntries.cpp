@@ -7,24 +7,36 @@
 
 namespace wik::grid {
 
-DropDownEntries::DropDownEntries(QStringList values, QList<QDate> days,
+namespace {
+// A month in the tree by its English name, as every other text of the drop-down ("(All)",
+// "(Blanks)", "Search") is English: the machine's language does not turn it into "decembrie"
+// among English entries. The days under it read as the column shows its dates.
+QString monthName(int month) {
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english.standaloneMonthName(month, QLocale::LongFormat);
+}
+} // namespace
+
+DropDownEntries::DropDownEntries(QStringList values, QList<QDate> days, bool blankRows,
                                  const ValueSelection &selection, bool custom, QObject *parent)
     : QAbstractListModel(parent) {
-    load(std::move(values), selection, custom);
+    load(std::move(values), blankRows, selection, custom);
     group(days);
 }
 
-void DropDownEntries::reload(QStringList values, QList<QDate> days, const ValueSelection &selection,
-                             bool custom) {
+void DropDownEntries::reload(QStringList values, QList<QDate> days, bool blankRows,
+                             const ValueSelection &selection, bool custom) {
     beginResetModel();
-    load(std::move(values), selection, custom);
+    load(std::move(values), blankRows, selection, custom);
     group(days);
     narrow(search_, false);
     endResetModel();
 }
 
-void DropDownEntries::load(QStringList values, const ValueSelection &selection, bool custom) {
+void DropDownEntries::load(QStringList values, bool blankRows, const ValueSelection &selection,
+                           bool custom) {
     custom_ = custom;
+    blankRows_ = blankRows;
     values_ = std::move(values);
     blanks_ = selection.blanks;
     nonBlanks_ = selection.nonBlanks;
@@ -105,7 +117,7 @@ QString DropDownEntries::text(int row) const {
         case Level::Year:
             return QString::number(years_[std::size_t(node->at)].year);
         case Level::Month:
-            return QLocale::system().standaloneMonthName(months_[std::size_t(node->at)].month);
+            return monthName(months_[std::size_t(node->at)].month);
         case Level::Day:
             break;
         }
@@ -210,7 +222,7 @@ bool DropDownEntries::checked(int row) const {
     if (row >= 0 && row < fixedCount()) {
         switch (row) {
         case AllEntry:
-            return !custom_ && !blanks_ && !nonBlanks_ && checkedValues_ == 0 && missing_.isEmpty();
+            return nothingChecked() || nothingLeftOut();
         case CustomEntry:
             return custom_;
         case BlanksEntry:
@@ -248,8 +260,9 @@ void DropDownEntries::toggle(int row) {
     if (row < 0 || row >= rowCount())
         return;
     if (row == AllEntry) {
-        // "(All)" clears every other check; unchecking it alone means nothing.
-        if (checked(AllEntry))
+        // "(All)" clears every other check, also when they leave no row out; unchecking it
+        // alone means nothing.
+        if (nothingChecked())
             return;
         custom_ = blanks_ = nonBlanks_ = false;
         std::fill(checked_.begin(), checked_.end(), 0);
@@ -385,6 +398,13 @@ void DropDownEntries::setChecked(int v, char to) {
     if (c != to)
         checkedValues_ += to ? 1 : -1;
     c = to;
+}
+
+bool DropDownEntries::nothingLeftOut() const {
+    if (custom_)
+        return false;
+    const bool values = nonBlanks_ || checkedValues_ == int(values_.size());
+    return values && (blanks_ || !blankRows_);
 }
 
 int DropDownEntries::shownChecked() const {

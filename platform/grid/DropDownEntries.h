@@ -34,13 +34,15 @@ public:
         int at; // the index into years_, months_ or values_
     };
 
-    DropDownEntries(QStringList values, QList<QDate> days, const ValueSelection &selection,
-                    bool custom, QObject *parent = nullptr);
+    // blankRows: some row of the column is blank, so that only "(Blanks)" (or no check at all)
+    // lets every row through.
+    DropDownEntries(QStringList values, QList<QDate> days, bool blankRows,
+                    const ValueSelection &selection, bool custom, QObject *parent = nullptr);
 
-    void reload(QStringList values, QList<QDate> days, const ValueSelection &selection,
-                bool custom);
+    void reload(QStringList values, QList<QDate> days, bool blankRows,
+                const ValueSelection &selection, bool custom);
 
-    void load(QStringList values, const ValueSelection &selection, bool custom);
+    void load(QStringList values, bool blankRows, const ValueSelection &selection, bool custom);
 
     // Shows only the values that contain the text, ignoring capitals (empty: every value).
     void setSearch(const QString &text);
@@ -103,6 +105,12 @@ private:
     int rowOf(Level level, int at) const;
 
     void setChecked(int v, char to);
+    // No check at all: the column filters nothing.
+    bool nothingChecked() const {
+        return !custom_ && !blanks_ && !nonBlanks_ && checkedValues_ == 0 && missing_.isEmpty();
+    }
+    // The checks leave no row out: every value listed and the blank rows (if any) pass.
+    bool nothingLeftOut() const;
     int shownChecked() const;
     void narrow(const QString &text, bool within);
 
@@ -112,6 +120,7 @@ private:
     QStringList missing_;
     bool blanks_ = false;
     bool nonBlanks_ = false;
+    bool blankRows_ = false; // some row of the column is blank
     bool custom_ = false; // the column has a custom condition
     QString search_;
     std::vector<int> shown_;  // while searching: the values shown, as indexes into values_

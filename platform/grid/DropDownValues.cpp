@@ -58,7 +58,22 @@ std::vector<int> DropDownValues::order(const ValueIndexColumn &index, const RowV
     std::string bytes;
     plain.reserve(ids.size());
     bool allPlain = true;
+    if (index.textsAreValues()) {
+        // The texts are the values: their keys without reading a row.
+        for (int id : ids) {
+            if (!plainKeys_)
+                plainKeys_ = std::make_unique<PlainTextKeys>(collator_);
+            const std::size_t start = bytes.size();
+            if (!plainKeys_->append(QStringView(index.text(id)), bytes)) {
+                allPlain = false;
+                break;
+            }
+            plain.push_back({std::uint32_t(start), std::uint32_t(bytes.size() - start), index.firstRow(id), id});
+        }
+    }
     for (int id : ids) {
+        if (index.textsAreValues())
+            break;
         const QVariant v = valueOf(index.firstRow(id));
         if (!v.isValid() || v.isNull()) {
             plain.push_back({0, std::numeric_limits<std::uint32_t>::max(), index.firstRow(id), id});

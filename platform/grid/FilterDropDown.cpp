@@ -57,11 +57,12 @@ public:
 };
 } // namespace
 
-FilterDropDown::FilterDropDown(int column, QStringList values, QList<QDate> days,
+FilterDropDown::FilterDropDown(int column, QStringList values, QList<QDate> days, bool blankRows,
                                const ValueSelection &selection, bool custom,
                                const GridPalette &palette, QWidget *parent)
     : QFrame(parent, Qt::Popup), column_(column),
-      entries_(new DropDownEntries(std::move(values), std::move(days), selection, custom, this)),
+      entries_(new DropDownEntries(std::move(values), std::move(days), blankRows, selection,
+                                   custom, this)),
       search_(new QLineEdit(this)), list_(new QListView(this)) {
     setObjectName(QStringLiteral("filterDropDown"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -133,12 +134,12 @@ ValueSelection FilterDropDown::selection() const {
     return entries_->selection();
 }
 
-void FilterDropDown::setValues(QStringList values, QList<QDate> days,
+void FilterDropDown::setValues(QStringList values, QList<QDate> days, bool blankRows,
                                const ValueSelection &selection, bool custom) {
     const QString current = entryText(list_->currentIndex().row());
     QScrollBar *scroll = list_->verticalScrollBar();
     const int scrolled = scroll->value();
-    entries_->reload(std::move(values), std::move(days), selection, custom);
+    entries_->reload(std::move(values), std::move(days), blankRows, selection, custom);
     list_->setCurrentIndex(entries_->index(std::max(entryOf(current), 0)));
     scroll->setValue(scrolled);
 }

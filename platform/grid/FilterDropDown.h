@@ -28,8 +28,10 @@ class FilterDropDown : public QFrame {
 public:
     // values: the column's distinct non-blank texts in the column's order.
     // days: for a date or date-time column, the day of each value; empty lists the values flat.
+    // blankRows: some row of the column is blank ("(All)" shows checked when the checks leave
+    // no row out).
     // custom: the column has a custom condition ("(All)" then clears it too).
-    FilterDropDown(int column, QStringList values, QList<QDate> days,
+    FilterDropDown(int column, QStringList values, QList<QDate> days, bool blankRows,
                    const ValueSelection &selection, bool custom, const GridPalette &palette,
                    QWidget *parent = nullptr);
     ~FilterDropDown() override;
@@ -55,8 +57,8 @@ public:
     int showEntry(const QString &text);
     // The rows changed under the list: it lists these values with these checks, the entry the
     // operator stands on and the scroll position staying where they can.
-    void setValues(QStringList values, QList<QDate> days, const ValueSelection &selection,
-                   bool custom);
+    void setValues(QStringList values, QList<QDate> days, bool blankRows,
+                   const ValueSelection &selection, bool custom);
     // As a click on an entry: checks or unchecks it and applies the result; "(Custom...)" closes
     // the list and asks for the dialog.
     void toggle(int entry);

@@ -1,5 +1,7 @@
 #include "GridFilter.h"
 
+#include <QHash>
+
 #include <QLocale>
 
 #include <cmath>
@@ -86,6 +88,48 @@ struct GridFilter::Condition {
     }
 };
 
+namespace {
+// The texts a value index reads, row by row: a date column's days each written once (its rows
+// hold few days, each on many rows), and whether every value was a text shown as it is.
+class IndexTexts {
+public:
+    IndexTexts(const CellFormatter &formatter, bool areValues)
+        : f_(formatter), areValues_(areValues && formatter.kind() == DisplayKind::PlainText),
+          dated_(formatter.kind() == DisplayKind::ShortDate || formatter.kind() == DisplayKind::DateTime) {}
+
+    QString of(const QVariant &value) {
+        if (dated_) {
+            const QDate d = CellFormatter::day(value);
+            if (!d.isValid())
+                return f_.dayText(value);
+            const qint64 day = d.toJulianDay();
+            if (day != lastDay_) {
+                lastDay_ = day;
+                auto it = days_.constFind(day);
+                if (it == days_.constEnd())
+                    it = days_.insert(day, f_.dayText(value));
+                lastText_ = *it;
+            }
+            return lastText_;
+        }
+        if (areValues_ && value.isValid() && !value.isNull()) {
+            const int type = value.typeId();
+            areValues_ = type == QMetaType::QString || type == QMetaType::QUuid;
+        }
+        return f_.dayText(value);
+    }
+    bool areValues() const { return areValues_; }
+
+private:
+    const CellFormatter &f_;
+    bool areValues_;
+    bool dated_;
+    qint64 lastDay_ = std::numeric_limits<qint64>::min();
+    QString lastText_;
+    QHash<qint64, QString> days_;
+};
+} // namespace
+
 GridFilter::GridFilter(ValueReader reader) : reader_(std::move(reader)) {}
 
 GridFilter::~GridFilter() = default;
@@ -140,8 +184,9 @@ void GridFilter::followEdit(const SourceEdit &edit, int rows) {
                     (*c.numbers)[std::size_t(r)] = numberOf(reader_(r, column));
         }
         if (c.index) {
-            const CellFormatter &f = formatters_[std::size_t(column)];
-            c.index->followEdit(edit, [&](int r) { return f.dayText(reader_(r, column)); });
+            IndexTexts texts(formatters_[std::size_t(column)], c.index->textsAreValues());
+            c.index->followEdit(edit, [&](int r) { return texts.of(reader_(r, column)); });
+            c.index->setTextsAreValues(texts.areValues());
         }
     }
     prepare();
@@ -295,8 +340,8 @@ GridFilter::Change GridFilter::setCustom(int column, const CustomCondition &cond
         return Change::None;
     const bool was = !c.custom.isEmpty();
     c.custom = condition;
-    c.first = CustomMatcher(condition.first, c.isDateColumn());
-    c.second = CustomMatcher(condition.second, c.isDateColumn());
+    c.first = CustomMatcher(condition.first, c.isDateColumn(), collator_);
+    c.second = CustomMatcher(condition.second, c.isDateColumn(), collator_);
     return setChange(!was, condition.isEmpty(), false, false);
 }
 
@@ -324,8 +369,8 @@ GridFilter::Change GridFilter::setState(const State &state) {
         c.selection = each.selection;
         c.checked.clear();
         c.custom = each.custom;
-        c.first = CustomMatcher(each.custom.first, c.isDateColumn());
-        c.second = CustomMatcher(each.custom.second, c.isDateColumn());
+        c.first = CustomMatcher(each.custom.first, c.isDateColumn(), collator_);
+        c.second = CustomMatcher(each.custom.second, c.isDateColumn(), collator_);
     }
     enabled_ = state.enabled;
     return had || isActive() ? Change::Other : Change::None;
@@ -335,8 +380,9 @@ const ValueIndexColumn &GridFilter::valueIndex(int column) {
     auto &slot = conditions_[std::size_t(column)].index;
     if (!slot) {
         slot = std::make_unique<ValueIndexColumn>();
-        const CellFormatter &f = formatters_[std::size_t(column)];
-        slot->build(rows_, [&](int r) { return f.dayText(reader_(r, column)); });
+        IndexTexts texts(formatters_[std::size_t(column)], true);
+        slot->build(rows_, [&](int r) { return texts.of(reader_(r, column)); });
+        slot->setTextsAreValues(texts.areValues());
     }
     return *slot;
 }

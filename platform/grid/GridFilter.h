@@ -45,6 +45,10 @@ public:
     explicit GridFilter(ValueReader reader);
     ~GridFilter();
 
+    // The collator the grid sorts texts with: a custom condition's "is less than" and "is
+    // greater than" on texts follow it. It outlives the filter.
+    void setCollator(const QCollator *collator) { collator_ = collator; }
+
     // New columns: every condition goes.
     void setColumns(const QList<GridColumn> &columns);
     // The rows were re-read: the conditions stay, what they read is read again when needed.
@@ -113,6 +117,7 @@ private:
     std::vector<Condition> conditions_;
     bool enabled_ = true;
     int rows_ = 0;
+    const QCollator *collator_ = nullptr;
 };
 
 } // namespace wik::grid

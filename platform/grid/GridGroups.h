@@ -35,6 +35,7 @@ public:
                const TextReader &textOf);
     // The groups as they were, taken away (the stage is left without groups).
     std::vector<Group> take();
+    const std::vector<Group> &all() const { return groups_; }
     void forgetExpanded() { expandedPaths_.clear(); } // new columns: every group starts closed
 
     bool isEmpty() const { return groups_.empty(); }

@@ -10,7 +10,9 @@ constexpr int gone = TableRows::gone;
 
 GridViewModel::GridViewModel(QObject *parent)
     : QAbstractTableModel(parent), filter_([this](int row, int column) { return value(row, column); }),
-      order_([this](int row, int column) { return value(row, column); }) {}
+      order_([this](int row, int column) { return value(row, column); }) {
+    filter_.setCollator(&order_.collator());
+}
 
 GridViewModel::~GridViewModel() = default;
 
@@ -228,6 +230,42 @@ void GridViewModel::announce(RowDifference &difference, const std::vector<char> 
     }
 }
 
+void GridViewModel::relayout(const std::function<void()> &rebuild) {
+    emit tableAboutToChange();
+    const std::vector<GridGroups::Group> oldGroups = groups_.all();
+    const std::vector<int> oldItems = rows_.take();
+    rebuild();
+    std::vector<char> changed;
+    RowDifference difference = rows_.differenceFrom(oldItems, oldGroups, groups_, SourceEdit{}, changed);
+    // Each run of rows that goes or comes costs a view about as much as the whole new layout.
+    constexpr int rangeLimit = 32;
+    if (difference.rangeCount() > rangeLimit)
+        announceAsLayout(difference);
+    else
+        announce(difference, changed);
+    emit tableChanged();
+}
+
+// The new rows as one layout change: each persistent row goes where its row went (nowhere when
+// it went).
+void GridViewModel::announceAsLayout(RowDifference &difference) {
+    // Until the views have taken note, the table has its old rows.
+    rows_.setApplying(&difference);
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> rowAfter;
+    rowAfter.reserve(std::size_t(before.size()));
+    for (const QModelIndex &i : before)
+        rowAfter.push_back(difference.isNewRow(i.row()) ? difference.newRow(i.row()) : -1);
+    rows_.setApplying(nullptr);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype k = 0; k < before.size(); ++k)
+        after << (rowAfter[std::size_t(k)] >= 0 ? index(rowAfter[std::size_t(k)], before[k].column()) : QModelIndex());
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
 // ---- Filter, order and groups as the operator sets them
 
 bool GridViewModel::setFilterText(int column, const QString &text) {
@@ -319,15 +357,19 @@ QList<QDate> GridViewModel::distinctDays(int column) {
     return dropDownValues_.days(filter_.valueIndex(column), [this, column](int row) { return value(row, column); });
 }
 
+bool GridViewModel::hasBlanks(int column) {
+    return column >= 0 && column < columns_.size() && filter_.valueIndex(column).hasBlankRow();
+}
+
 bool GridViewModel::applyFilterChange(int column, FilterChange change) {
     if (change == FilterChange::None)
         return false;
     if (column < 0 && change == FilterChange::Narrower)
         change = FilterChange::Other;
-    beginResetModel();
-    filtered_.refilter(filter_, column, change);
-    regroup();
-    endResetModel();
+    relayout([&] {
+        filtered_.refilter(filter_, column, change);
+        regroup();
+    });
     emit filterChanged();
     return true;
 }
@@ -335,39 +377,46 @@ bool GridViewModel::applyFilterChange(int column, FilterChange change) {
 void GridViewModel::setSortColumns(const QList<SortColumn> &columns) {
     if (columns == order_.sortColumns())
         return;
-    beginResetModel();
-    order_.setSortColumns(columns);
-    order_.resort();
-    regroup();
-    endResetModel();
+    relayout([&] {
+        order_.setSortColumns(columns);
+        order_.resort();
+        regroup();
+    });
 }
 
-void GridViewModel::setGroupColumns(const QList<SortColumn> &columns) {
+void GridViewModel::setGroupColumns(const QList<SortColumn> &columns, int keepOpen) {
     if (columns == order_.groupColumns())
         return;
-    beginResetModel();
-    order_.setGroupColumns(columns);
-    order_.resort();
-    regroup();
-    endResetModel();
+    relayout([&] {
+        order_.setGroupColumns(columns);
+        order_.resort();
+        regroup();
+        if (const int p = filteredPosition(keepOpen); p >= 0 && !groups_.isEmpty()) {
+            const std::vector<int> collapsed = groups_.collapsedHolding(p);
+            for (int g : collapsed)
+                groups_.setExpanded(g, true);
+            if (!collapsed.empty())
+                rows_.build(groups_, filtered_.rows(), sourceRows_);
+        }
+    });
 }
 
 void GridViewModel::setGroupExpanded(int group, bool expanded) {
     if (group < 0 || group >= groups_.count() || groups_[group].expanded == expanded)
         return;
-    beginResetModel();
-    groups_.setExpanded(group, expanded);
-    rows_.build(groups_, filtered_.rows(), sourceRows_);
-    endResetModel();
+    relayout([&] {
+        groups_.setExpanded(group, expanded);
+        rows_.build(groups_, filtered_.rows(), sourceRows_);
+    });
 }
 
 void GridViewModel::setAllGroupsExpanded(bool expanded) {
     if (groups_.isEmpty())
         return;
-    beginResetModel();
-    groups_.setAllExpanded(expanded);
-    rows_.build(groups_, filtered_.rows(), sourceRows_);
-    endResetModel();
+    relayout([&] {
+        groups_.setAllExpanded(expanded);
+        rows_.build(groups_, filtered_.rows(), sourceRows_);
+    });
 }
 
 bool GridViewModel::revealSourceRow(int sourceRow) {
@@ -377,11 +426,11 @@ bool GridViewModel::revealSourceRow(int sourceRow) {
     const std::vector<int> collapsed = groups_.collapsedHolding(p);
     if (collapsed.empty())
         return false;
-    beginResetModel();
-    for (int g : collapsed)
-        groups_.setExpanded(g, true);
-    rows_.build(groups_, filtered_.rows(), sourceRows_);
-    endResetModel();
+    relayout([&] {
+        for (int g : collapsed)
+            groups_.setExpanded(g, true);
+        rows_.build(groups_, filtered_.rows(), sourceRows_);
+    });
     return true;
 }
 

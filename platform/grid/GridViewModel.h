@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace wik::grid {
@@ -76,13 +77,16 @@ public:
     // them (date-time columns: their days), in the column's ascending order.
     QStringList distinctValues(int column);
     QList<QDate> distinctDays(int column); // the day of each of distinctValues()
+    bool hasBlanks(int column);            // some row's cell in the column is blank
     // Reads the texts the filter row of a column matches (done while the list is loaded, so the
     // first keystroke does not pay for it).
     void readFilterTexts(int column);
 
     void setSortColumns(const QList<SortColumn> &columns);
     const QList<SortColumn> &sortColumns() const { return order_.sortColumns(); }
-    void setGroupColumns(const QList<SortColumn> &columns); // outermost first
+    // Outermost first; the groups holding keepOpen (a source row) open at once, so that its
+    // rows stay in the table as they are announced.
+    void setGroupColumns(const QList<SortColumn> &columns, int keepOpen = -1);
     const QList<SortColumn> &groupColumns() const { return order_.groupColumns(); }
 
     // Rows of the view.
@@ -140,6 +144,10 @@ signals:
     void sourceRowsChanged();
     // A filter condition was set, changed, switched or cleared.
     void filterChanged();
+    // Around a new filter, order, grouping or folding of groups, while the table announces the
+    // rows that go, come or move: a current row the view moves meanwhile is no operator move.
+    void tableAboutToChange();
+    void tableChanged();
 
 private:
     using FilterChange = GridFilter::Change;
@@ -162,6 +170,12 @@ private:
     void regroup();
     // Announces the table's new rows, as `difference` and `changed` say.
     void announce(RowDifference &difference, const std::vector<char> &changed);
+    // The table built again by `rebuild` after the operator changed the filter, the order, the
+    // grouping or the folding of groups, announced as the rows that go, come or move (many
+    // runs of them: one new layout), so that views keep their selection, current row and
+    // scroll position.
+    void relayout(const std::function<void()> &rebuild);
+    void announceAsLayout(RowDifference &difference);
 
     QPointer<QAbstractItemModel> source_;
     SourceWatch watch_;

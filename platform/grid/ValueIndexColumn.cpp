@@ -40,6 +40,19 @@ int ValueIndexColumn::idOf(const QString &text) {
     return id;
 }
 
+int ValueIndexColumn::find(const QString &text) const {
+    if (table_.empty())
+        return -1;
+    const std::size_t hash = qHash(text);
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t at = hash & mask; table_[at] != 0; at = (at + 1) & mask) {
+        const int entry = table_[at];
+        if (hashes_[std::size_t(entry - 1)] == hash && texts_.at(entry - 1) == text)
+            return entry - 1;
+    }
+    return -1;
+}
+
 void ValueIndexColumn::growTable() {
     table_.assign(2 * table_.size(), 0);
     const std::size_t mask = table_.size() - 1;

@@ -24,6 +24,13 @@ public:
     const QString &text(int id) const { return texts_[id]; }
     // The first row that shows a text; -1 when no row shows it any more.
     int firstRow(int id) const;
+    // The id of a text; -1 when it never came.
+    int find(const QString &text) const;
+    // Whether some row shows an empty text (NULL or blank).
+    bool hasBlankRow() const {
+        const int id = find(QString());
+        return id >= 0 && firstRow(id) >= 0;
+    }
     // The non-blank texts' ids in the column's order, as a drop-down lists them; kept until the
     // rows change. Null until an order is kept.
     const std::vector<int> *listOrder() const { return orderKept_ ? &order_ : nullptr; }
@@ -31,6 +38,10 @@ public:
         order_ = std::move(order);
         orderKept_ = true;
     }
+    // Whether every non-blank row's typed value is a text (or an id) shown as it is: its text
+    // then also is what the column sorts by, and a list can be ordered without reading the rows.
+    bool textsAreValues() const { return textsAreValues_; }
+    void setTextsAreValues(bool are) { textsAreValues_ = are; }
 
 private:
     int idOf(const QString &text);
@@ -47,6 +58,7 @@ private:
     mutable bool firstRowsStale_ = false;
     mutable std::vector<int> order_;
     mutable bool orderKept_ = false;
+    bool textsAreValues_ = false;
 };
 
 } // namespace wik::grid

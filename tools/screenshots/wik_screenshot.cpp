@@ -3,8 +3,10 @@
 // connection settings and runs it under Xvfb against the demo cluster and order service.
 //   wik_screenshot WINDOW OUT.png
 // WINDOW: menu | login | menu-signed-in | workbench | workbench-filter | workbench-dropdown |
-//         workbench-datetree | workbench-panel | viewer | message | error
+//         workbench-datetree | workbench-search | workbench-custom | workbench-panel | viewer |
+//         message | error
 #include "Application.h"
+#include "CustomFilterDialog.h"
 #include "DataGrid.h"
 #include "FilterDropDown.h"
 #include "Startup.h"
@@ -14,7 +16,9 @@
 #include "u_fMenuImportKalvoro.h"
 #include "u_frmLogin.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -29,7 +33,8 @@ namespace {
 const QStringList windows = {QStringLiteral("menu"), QStringLiteral("login"),
                              QStringLiteral("menu-signed-in"), QStringLiteral("workbench"),
                              QStringLiteral("workbench-filter"), QStringLiteral("workbench-dropdown"),
-                             QStringLiteral("workbench-datetree"),
+                             QStringLiteral("workbench-datetree"), QStringLiteral("workbench-search"),
+                             QStringLiteral("workbench-custom"),
                              QStringLiteral("workbench-panel"), QStringLiteral("viewer"),
                              QStringLiteral("message"), QStringLiteral("error")};
 
@@ -128,6 +133,27 @@ int main(int argc, char **argv) {
                 }
             }
             target = fImportKalvoroCmdC;
+        } else if (which == QLatin1String("workbench-search")) {
+            // The locatie column's drop-down with "cluj" in its search box, every location shown
+            // checked at once with "(All shown)".
+            openWorkbenchWithOrders();
+            if (auto *list = fImportKalvoroCmdC->cxGrid1->openFilterDropDown(2)) {
+                list->searchBox()->setText(QStringLiteral("cluj"));
+                list->toggle(list->entryOf(QStringLiteral("(All shown)")));
+            }
+            target = fImportKalvoroCmdC;
+        } else if (which == QLatin1String("workbench-custom")) {
+            // The client column's "(Custom...)" dialog: clients that begin with "ion" or end in
+            // "srl".
+            openWorkbenchWithOrders();
+            if (auto *dialog = fImportKalvoroCmdC->cxGrid1->openCustomFilter(1)) {
+                dialog->operatorBox(0)->setCurrentText(QStringLiteral("begins with"));
+                dialog->valueBox(0)->setCurrentText(QStringLiteral("ion"));
+                dialog->orButton()->setChecked(true);
+                dialog->operatorBox(1)->setCurrentText(QStringLiteral("ends with"));
+                dialog->valueBox(1)->setCurrentText(QStringLiteral("srl"));
+            }
+            target = fImportKalvoroCmdC;
         } else if (which == QLatin1String("workbench-panel")) {
             // A filter of two conditions: orders without an error whose location holds "cluj";
             // the panel under the rows writes it out.
@@ -157,6 +183,15 @@ int main(int argc, char **argv) {
                 if (auto *list = fImportKalvoroCmdC ? fImportKalvoroCmdC->cxGrid1->filterDropDown() : nullptr) {
                     QPainter painter(&shot);
                     painter.drawPixmap(target->mapFromGlobal(list->mapToGlobal(QPoint(0, 0))), list->grab());
+                }
+                // So is the custom filter dialog (without the frame the window manager would
+                // draw).
+                if (auto *dialog = fImportKalvoroCmdC
+                                       ? fImportKalvoroCmdC->cxGrid1->findChild<wik::grid::CustomFilterDialog *>()
+                                       : nullptr;
+                    dialog && dialog->isVisible()) {
+                    QPainter painter(&shot);
+                    painter.drawPixmap(target->mapFromGlobal(dialog->mapToGlobal(QPoint(0, 0))), dialog->grab());
                 }
                 rc = shot.save(out) ? 0 : 1;
                 app.quit();

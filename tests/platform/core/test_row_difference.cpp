@@ -153,6 +153,7 @@ TEST(RowDifference, StepsTurnTheOldListIntoTheNew) {
             RowDifference d(int(c.before.size()), map);
             Player view(d, int(c.before.size()), map);
             EXPECT_EQ(d.unchanged(), c.before == c.after);
+            EXPECT_EQ(d.rangeCount(), c.removes + c.inserts) << "told before the steps";
             d.apply(view, moveLimit);
             EXPECT_EQ(view.rows, view.expected());
             EXPECT_EQ(view.removes, c.removes);

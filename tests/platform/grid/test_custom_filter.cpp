@@ -87,6 +87,15 @@ TEST_F(CustomFilter, EachOperatorOnTextsNumbersAndDates) {
         {1, one(O::Equals, "CLUJ"), {"Ana Pop", "Dan Marin", "Tudor Șerban"}, "[locatie] equals 'CLUJ'"},
         {1, one(O::NotEquals, "cluj"), {"Ștefan Ionescu", "ana maria", "Sorin Tudor"},
          "[locatie] does not equal 'cluj'"},
+        // Less and greater on texts as the grid sorts them, capitals ignored: "Ș" before "T"
+        // and "ș" before "t" (by code point it comes after every letter of the alphabet).
+        {0, one(O::Less, "t"), {"Ana Pop", "Ștefan Ionescu", "Dan Marin", "ana maria", "Sorin Tudor"},
+         "[client] is less than 't'"},
+        {0, one(O::GreaterOrEqual, "TUDOR"), {"Tudor Șerban"}, "[client] is greater than or equal to 'TUDOR'"},
+        {1, one(O::Less, "brat"), {"ana maria"}, "[locatie] is less than 'brat'"},
+        {1, one(O::Greater, "BRAȘOV"), {"Ana Pop", "Ștefan Ionescu", "Dan Marin", "Sorin Tudor", "Tudor Șerban"},
+         "[locatie] is greater than 'BRAȘOV'"},
+        {1, one(O::LessOrEqual, "BRAȘOV"), {"ana maria"}, "[locatie] is less than or equal to 'BRAȘOV'"},
         // Numbers as numbers: 10 is greater than 7, though "10" sorts before "7" as a text.
         {4, one(O::Greater, "7"), {"Ana Pop", "Dan Marin", "ana maria"}, "[amount] is greater than '7'"},
         {4, one(O::LessOrEqual, "7"), {"Ștefan Ionescu", "Sorin Tudor"}, "[amount] is less than or equal to '7'"},
@@ -112,6 +121,35 @@ TEST_F(CustomFilter, EachOperatorOnTextsNumbersAndDates) {
         EXPECT_EQ(panelText()->text(), c.panel);
         grid->clearFilter();
         EXPECT_TRUE(grid->filterCustom(c.column).isEmpty());
+    }
+}
+
+// "is less than" and "is greater than" on a text column let through the rows the grid sorts
+// before and after a row showing the operand, letters with marks ("ă", "ș") included.
+TEST_F(CustomFilter, TextComparisonsFollowTheGridsOrder) {
+    using O = CustomOperator;
+    grid->setSortColumns({{0, Qt::AscendingOrder}});
+    for (const QString operand : {"ă", "Ăla", "bră", "ș", "Șt", "T", "ana Q"}) {
+        SCOPED_TRACE(operand.toStdString());
+        model->insertAt(0, {{operand, "X", QVariant(), QVariant(), QVariant()}});
+        const QStringList sorted = shown();
+        const qsizetype at = sorted.indexOf(operand);
+        ASSERT_GE(at, 0);
+        const QStringList before = sorted.mid(0, at);
+        const QStringList after = sorted.mid(at + 1);
+        const struct {
+            CustomOperator op;
+            QStringList clients;
+        } cases[] = {{O::Less, before},
+                     {O::LessOrEqual, before + QStringList{operand}},
+                     {O::Greater, after},
+                     {O::GreaterOrEqual, QStringList{operand} + after}};
+        for (const auto &c : cases) {
+            grid->setFilterCustom(0, one(c.op, operand.toUpper()));
+            EXPECT_EQ(shown(), c.clients) << wik::grid::customOperatorText(c.op).toStdString();
+        }
+        grid->clearFilter();
+        model->removeAt(0, 0);
     }
 }
 

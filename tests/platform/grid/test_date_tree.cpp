@@ -17,8 +17,13 @@ using wik::grid::FilterDropDown;
 
 namespace {
 
+// The months by their English names, as the drop-down's other entries are English, whatever
+// the machine's language.
 QString month(int m) {
-    return QLocale::system().standaloneMonthName(m);
+    static const QStringList names{"January", "February", "March",     "April",
+                                   "May",     "June",     "July",      "August",
+                                   "September", "October", "November", "December"};
+    return names[m - 1];
 }
 
 class DateTree : public GridFixture {
@@ -307,6 +312,81 @@ TEST_F(DateTree, TheTreeFollowsTheRowsWhileOpen) {
     EXPECT_EQ(grid->filterValues(2).values, (QStringList{"2026-02-14"}))
         << "the check stays in the filter";
     EXPECT_EQ(grid->FilteredRecordCount(), 0);
+}
+
+// "(All)" shows checked whenever the checks leave no row out, in a tree as in a flat list: every
+// value checked and the blank rows (where the column has any) with them. Chosen then, it clears
+// the checks.
+struct AllCase {
+    const char *name;
+    int column;
+    bool noBlankDates; // the one row without a date gets one
+    QStringList clicks;
+    Qt::CheckState all;
+};
+
+TEST_F(DateTree, AllIsCheckedWhenTheChecksLeaveNoRowOut) {
+    const auto none = Qt::Unchecked;
+    const auto all = Qt::Checked;
+    const std::vector<AllCase> cases{
+        {"every day of a column without blanks", 2, true, {"2025", "2026"}, all},
+        {"every day one by one", 2, true, {"2025-11-30", "2026-01-05", "2026-01-20", "2026-02-14"}, all},
+        {"every day but one", 2, true, {"2025", "2026/1"}, none},
+        {"every day, a blank row left out", 2, false, {"2025", "2026"}, none},
+        {"every day and the blanks", 2, false, {"2026", "(Blanks)", "2025"}, all},
+        {"non blanks and blanks", 2, false, {"(Non blanks)", "(Blanks)"}, all},
+        {"every value of a flat list", 1, false, {"Cluj", "Iași", "Brașov"}, all},
+        {"every value of a flat list but one", 1, false, {"Cluj", "Brașov"}, none},
+        {"non blanks alone, a blank row left out", 3, false, {"(Non blanks)"}, none},
+    };
+    for (const AllCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.noBlankDates)
+            model->setValue(3, 2, at("2026-02-14T20:00:00"));
+        FilterDropDown *list = open(c.column);
+        ASSERT_NE(list, nullptr);
+        for (const QString &path : c.clicks)
+            click(list, path);
+        EXPECT_EQ(list->checkState(0), c.all);
+        close();
+        EXPECT_FALSE(grid->filterValues(c.column).isEmpty()) << "the checks stay the filter";
+        list = open(c.column);
+        EXPECT_EQ(list->checkState(0), c.all) << "reopened";
+        // "(All)" clears the checks, whether it showed checked or not.
+        click(list, "(All)");
+        EXPECT_EQ(list->checkState(0), Qt::Checked);
+        for (int row = 1; row < list->entryCount(); ++row)
+            EXPECT_EQ(list->checkState(row), Qt::Unchecked) << list->entryText(row).toStdString();
+        close();
+        EXPECT_TRUE(grid->filterValues(c.column).isEmpty());
+        EXPECT_EQ(grid->FilteredRecordCount(), 6);
+        if (c.noBlankDates)
+            model->setValue(3, 2, QVariant());
+    }
+}
+
+// The days read as the column shows its dates, in the order of the days whatever their text;
+// the months by their English names.
+TEST_F(DateTree, DaysReadAsTheColumnShowsItsDates) {
+    auto columns = orderColumns();
+    columns[2].displayFormat = "dd.mm.yyyy hh:nn";
+    grid->setColumns(columns);
+    EXPECT_EQ(view().displayText(2, 2), "05.01.2026 09:00");
+    FilterDropDown *list = open(2);
+    ASSERT_NE(list, nullptr);
+    list->setExpanded(list->entryOf("2026"), true);
+    list->setExpanded(list->entryOf("January"), true);
+    list->setExpanded(list->entryOf("2025"), true);
+    list->setExpanded(list->entryOf("November"), true);
+    EXPECT_EQ(entries(list).mid(4),
+              (QStringList{"2025", "November", "30.11.2025", "2026", "January", "05.01.2026",
+                           "20.01.2026", "February"}));
+    click(list, "20.01.2026");
+    EXPECT_EQ(shown(), QStringList{"Tudor Șerban"});
+    EXPECT_EQ(panelText()->text(), "[data_cmd_c] = '20.01.2026'");
+    // A search matches the days as they read.
+    typeText(list->searchBox(), ".01.");
+    EXPECT_EQ(entries(list).mid(4), (QStringList{"(All shown)", "05.01.2026", "20.01.2026"}));
 }
 
 } // namespace

@@ -85,8 +85,10 @@ TEST_F(FilterDropDowns, ListTheColumnsValuesAsShownInTheColumnsOrder) {
         QStringList entries;
     };
     const QStringList fixed{"(All)", "(Custom...)", "(Blanks)", "(Non blanks)"};
-    const QString november = QLocale::system().standaloneMonthName(11);
-    const QString december = QLocale::system().standaloneMonthName(12);
+    // The months in English as the entries around them, whatever the machine's language; the
+    // days as the column shows its dates.
+    const QString november = "November";
+    const QString december = "December";
     // The dates' years and months opened, their days under them.
     const std::vector<Case> cases{
         {1, fixed + QStringList{"Cluj", "Iași"}}, // each text once, blanks only as "(Blanks)"

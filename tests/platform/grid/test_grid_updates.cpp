@@ -203,8 +203,9 @@ TEST_F(GridUpdates, AValueChangeRepaintsOnlyItsRow) {
     EXPECT_EQ(view().index(view().rowOfSourceRow(3), 4).data().toString(), "11");
 
     // Sorted by amount, the row moves: one move, then its repaint.
-    grid->setSortColumns({{4, Qt::AscendingOrder}});
+    grid->setSortColumns({{4, Qt::AscendingOrder}}); // announced as moves of its own
     changed.clear();
+    moved.clear();
     model->setValue(3, 4, qlonglong(1));
     EXPECT_EQ(moved.count(), 1);
     EXPECT_EQ(view().rowOfSourceRow(3), 1); // after the NULL amount
@@ -318,6 +319,99 @@ TEST_F(GridUpdates, ManyRowsChangingPlacesAtOnceKeepTheSelectionAndTheFocusedRow
     EXPECT_EQ(seen(view(), *model, nullptr).walk, afresh().walk);
     EXPECT_EQ(focusedClient(), "client 010");
     EXPECT_EQ(seen(view(), *model, selection).selected, (QSet<QString>{"client 010", "client 070"}));
+}
+
+// The operator's own changes of the table (order, filter, grouping, folding) are announced as
+// the rows that go, come or move, or as one new layout, never a reset: the focused row stays the
+// current one, the other selected rows stay selected, and the table stays scrolled where it was
+// while the focused row stays in sight.
+struct TableChange {
+    const char *name;
+    std::function<void(wik::grid::DataGrid &)> prepare; // before the view is looked at
+    std::function<void(wik::grid::DataGrid &)> change;
+    bool keepsScroll; // the focused row stays in sight where it was
+};
+
+TEST_F(GridUpdates, TheOperatorsChangesKeepTheFocusTheSelectionAndTheScrollPosition) {
+    using wik::grid::CustomOperator;
+    using wik::grid::DataGrid;
+    const auto none = [](DataGrid &) {};
+    const auto grouped = [](DataGrid &g) {
+        g.setGroupColumns({{1, Qt::AscendingOrder}});
+        g.setAllGroupsExpanded(true);
+    };
+    const auto amountAtMost = [](int most) {
+        return [most](DataGrid &g) {
+            g.setFilterCustom(4, {{CustomOperator::LessOrEqual, QString::number(most), {}}, {}, false});
+        };
+    };
+    const TableChange changes[] = {
+        {"sorted by amount, descending", none, [](DataGrid &g) { g.setSortColumns({{4, Qt::DescendingOrder}}); },
+         true},
+        {"sorted by client, two rows swapped", none,
+         [](DataGrid &g) { g.setSortColumns({{0, Qt::AscendingOrder}}); }, true},
+        {"a filter that drops the rows after the focused one", none, amountAtMost(120), true},
+        {"the filter widened again", amountAtMost(120), amountAtMost(199), true},
+        {"a filter that drops every row without a 0", none,
+         [](DataGrid &g) { g.setFilterText(0, "0"); }, false},
+        {"a filter that drops every other row, announced as one new layout", none,
+         [](DataGrid &g) { g.setFilterDate(3, QDate(2026, 12, 1)); }, false},
+        {"grouped by location", none, grouped, true},
+        {"ungrouped", grouped, [](DataGrid &g) { g.setGroupColumns({}); }, true},
+        // As the view model folds them: the operator's click on a group row makes that row the
+        // current one.
+        {"the group after the focused row closed", grouped,
+         [](DataGrid &g) { g.viewModel()->setGroupExpanded(1, false); }, true},
+        {"every group opened, the one after the focused row among them",
+         [&](DataGrid &g) {
+             grouped(g);
+             g.viewModel()->setGroupExpanded(1, false);
+         },
+         [](DataGrid &g) { g.setAllGroupsExpanded(true); }, true},
+    };
+    for (const TableChange &c : changes) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        QList<QList<QVariant>> rows;
+        for (int i = 0; i < 200; ++i)
+            rows.append({QStringLiteral("client %1").arg(i, 3, 10, QChar(u'0')), i < 150 ? "Brașov" : "Cluj",
+                         QVariant(), QDate(2026, 12, i % 2 == 0 || i == 101 ? 1 : 2), qlonglong(i)});
+        std::swap(rows[100][0], rows[101][0]); // by client, 100 and 101 change places
+        model->replaceRows(rows);
+        c.prepare(*grid);
+        grid->setFocusedSourceRow(100);
+        QTableView *table = grid->tableView();
+        QItemSelectionModel *selection = table->selectionModel();
+        selection->select(view().index(view().rowOfSourceRow(101), 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        table->scrollTo(table->currentIndex(), QAbstractItemView::PositionAtCenter);
+        QApplication::processEvents();
+        QScrollBar *scroll = table->verticalScrollBar();
+        const int scrolled = scroll->value();
+        ASSERT_GT(scrolled, 0);
+        QSignalSpy resets(&view(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&view(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&view(), &QAbstractItemModel::rowsInserted);
+
+        c.change(*grid);
+        QApplication::processEvents();
+
+        EXPECT_EQ(resets.count(), 0);
+        // Each run of rows that go or come costs a view about as much as a new layout: many
+        // runs come as one.
+        EXPECT_LE(removed.count() + inserted.count(), 32);
+        EXPECT_EQ(focusedClient(), "client 101") << "source row 100 shows client 101";
+        const int row = view().rowOfSourceRow(100);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(table->currentIndex().row(), row);
+        EXPECT_EQ(selectedSourceRows(view(), *selection), (QSet<int>{100, 101}));
+        if (c.keepsScroll)
+            EXPECT_EQ(scroll->value(), scrolled);
+        const int top = table->rowViewportPosition(row);
+        EXPECT_GE(top, 0);
+        EXPECT_LE(top + table->rowHeight(row), table->viewport()->height()) << "the focused row in sight";
+    }
 }
 
 } // namespace
