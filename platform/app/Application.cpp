@@ -63,24 +63,31 @@ Application::Application(int argc, char **argv)
 }
 
 void Application::substituteDesignFonts() {
-#ifdef Q_OS_WIN
-    // Windows has these fonts, or maps their names itself (MS Sans Serif to Microsoft Sans Serif
-    // through its font substitutes): the designed faces are used as they are.
-    return;
-#endif
-    // The windows are designed in Windows fonts. Where those are missing, take the metric
-    // look-alikes of the free font families, so that texts fit the designed sizes; fontconfig's
-    // own fallback would pick a much wider face.
-    const struct {
+    // The windows are designed in Windows fonts. Where one is missing, a stand-in takes its place:
+    // the first row of the design's that is installed.
+    struct StandIn {
         const char *design;
         const char *stand_in;
-    } table[] = {{"Segoe UI", "Liberation Sans"},
-                 {"Tahoma", "Liberation Sans"},
-                 {"MS Sans Serif", "Liberation Sans"}};
+    };
+#ifdef Q_OS_WIN
+    // Windows ships MS Sans Serif (a bitmap font) and Tahoma. Should MS Sans Serif be missing (a
+    // trimmed-down system), its scalable successor takes its place, as Windows' own font
+    // substitutes do it: Microsoft Sans Serif, or Tahoma where that is missing too.
+    static const StandIn table[] = {{"MS Sans Serif", "Microsoft Sans Serif"},
+                                    {"MS Sans Serif", "Tahoma"}};
+#else
+    // The metric look-alikes of the free font families, so that texts fit the designed sizes;
+    // fontconfig's own fallback would pick a much wider face.
+    static const StandIn table[] = {{"Segoe UI", "Liberation Sans"},
+                                    {"Tahoma", "Liberation Sans"},
+                                    {"MS Sans Serif", "Liberation Sans"}};
+#endif
     const QStringList installed = QFontDatabase::families();
     for (const auto &row : table) {
         const QString design = QString::fromLatin1(row.design);
-        if (!installed.contains(design) && installed.contains(QString::fromLatin1(row.stand_in)))
+        if (installed.contains(design) || !QFont::substitutes(design).isEmpty())
+            continue;
+        if (installed.contains(QString::fromLatin1(row.stand_in)))
             QFont::insertSubstitution(design, QString::fromLatin1(row.stand_in));
     }
 }
