@@ -42,7 +42,8 @@ Started start(const QString &program, const QStringList &arguments, const QStrin
         env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
+    // Text mode: the probe's lines end in CR LF on Windows.
+    process.start(program, arguments, QIODevice::ReadWrite | QIODevice::Text);
     Started run;
     if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
