@@ -18,11 +18,14 @@ echo "-- the Windows build and its tests under Wine (scripts/windows/test.sh)"
 "$root/scripts/windows/test.sh" -- "$@" || failed "the Windows build or its tests under Wine (scripts/windows/test.sh)"
 
 echo "-- the Windows packages (scripts/package-windows.sh)"
-out=$(ZELTO_CATALOG_HOST=catalog.example.lan ZELTO_DB_USER=zelto_package_check \
-      ZELTO_CATALOG_PASSWORD=Catalog-Secret-4711 ZELTO_COMPANY_PASSWORD=Company-Secret-0815 \
-      "$root/scripts/package-windows.sh" --build-dir "$root/build-win/package" | tee /dev/stderr) \
-  || failed "making the Windows packages (scripts/package-windows.sh)"
-setup=$(printf '%s\n' "$out" | grep -- '-setup\.exe$' | tail -n 1)
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+ZELTO_CATALOG_HOST=catalog.example.lan ZELTO_DB_USER=zelto_package_check \
+  ZELTO_CATALOG_PASSWORD=Catalog-Secret-4711 ZELTO_COMPANY_PASSWORD=Company-Secret-0815 \
+  "$root/scripts/package-windows.sh" --build-dir "$root/build-win/package" >"$out" 2>&1 \
+  || { cat "$out"; failed "making the Windows packages (scripts/package-windows.sh)"; }
+tail -n 3 "$out"
+setup=$(grep -- '-setup\.exe$' "$out" | tail -n 1)
 [ -f "$setup" ] || failed "making the Windows packages: no installer named in its output"
 
 echo "-- the installer under Wine (scripts/windows/install_test.sh)"
