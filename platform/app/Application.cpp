@@ -70,10 +70,12 @@ void Application::substituteDesignFonts() {
         const char *stand_in;
     };
 #ifdef Q_OS_WIN
-    // Windows ships MS Sans Serif (a bitmap font) and Tahoma. Should MS Sans Serif be missing (a
-    // trimmed-down system), its scalable successor takes its place, as Windows' own font
-    // substitutes do it: Microsoft Sans Serif, or Tahoma where that is missing too.
-    static const StandIn table[] = {{"MS Sans Serif", "Microsoft Sans Serif"},
+    // Windows ships Segoe UI, Tahoma and MS Sans Serif (a bitmap font). Where one is missing (a
+    // trimmed-down system, or Wine, which has no Segoe UI), the older face Windows itself falls
+    // back to takes its place: Tahoma for Segoe UI (its dialog font before Segoe UI), Microsoft
+    // Sans Serif (MS Sans Serif's scalable successor) or else Tahoma for MS Sans Serif.
+    static const StandIn table[] = {{"Segoe UI", "Tahoma"},
+                                    {"MS Sans Serif", "Microsoft Sans Serif"},
                                     {"MS Sans Serif", "Tahoma"}};
 #else
     // The metric look-alikes of the free font families, so that texts fit the designed sizes;
