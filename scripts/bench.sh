@@ -16,9 +16,15 @@ if [ "$name" = startup-win ]; then
   "$root/scripts/windows/build.sh" wik_startup_ours wik_startup_minimal >/dev/null
   . "$root/scripts/windows/wine_env.sh"
   build=$root/build-win
-  wine_setup "$build/wineprefix"
-  exec env -u QT_QPA_PLATFORM xvfb-run -a -s "-screen 0 1400x900x24 -nolisten tcp" python3 - \
-    "$build/bench/startup/wik_startup_ours.exe" "$build/bench/startup/wik_startup_minimal.exe" <<'PY'
+  work=$(mktemp -d /tmp/wik-benchwin.XXXXXX)
+  trap 'wineserver -k 2>/dev/null || true; xvfb_stop; rm -rf "$work"' EXIT
+  trap 'exit 130' INT TERM
+  export HOME=$work/home
+  mkdir -p "$HOME"
+  wine_setup "$work/prefix"
+  xvfb_start 1400x900x24
+  unset QT_QPA_PLATFORM
+  python3 - "$build/bench/startup/wik_startup_ours.exe" "$build/bench/startup/wik_startup_minimal.exe" <<'PY'
 import os, statistics, subprocess, sys, time
 ours, minimal = sys.argv[1], sys.argv[2]
 env = dict(os.environ, WIK_STARTUP_SPAWN_NS="0")
@@ -26,12 +32,14 @@ env = dict(os.environ, WIK_STARTUP_SPAWN_NS="0")
 server = subprocess.Popen(["wineserver", "-p"])
 def once(exe):
     start = time.monotonic()
-    p = subprocess.Popen(["wine", exe], stdout=subprocess.PIPE, env=env, text=True)
+    # Each run is ended after 60 s, so that a program that never paints cannot hang the benchmark.
+    p = subprocess.Popen(["timeout", "-k", "5", "60", "wine", exe], stdout=subprocess.PIPE, env=env, text=True)
     line = p.stdout.readline()
     ms = (time.monotonic() - start) * 1000
     p.wait()
     if not line.strip():
-        sys.exit(f"{exe} painted no window (status {p.returncode})")
+        subprocess.run(["wineserver", "-k"])
+        sys.exit(f"{exe} painted no window within 60 s (status {p.returncode})")
     return ms, line.split()[1]
 for exe in (ours, minimal, ours, minimal):
     once(exe)
@@ -47,6 +55,7 @@ subprocess.run(["wineserver", "-k"])
 server.wait()
 print(f"startup_win ratio={o / m:.2f} ms={o:.0f}")
 PY
+  exit 0
 fi
 "$root/scripts/deps.sh"
 build=$root/build-release

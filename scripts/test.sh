@@ -2,9 +2,13 @@
 # Builds the program and runs the whole test suite against real PostgreSQL 15 servers, twice: a
 # plain debug build in build/, then a build with AddressSanitizer, UndefinedBehaviorSanitizer and
 # the leak check in build-sanitize/ (without the package check, which tests no sanitized code).
-#   ./scripts/test.sh                 both runs
+# Then the Windows part: the Windows build (build-win/) and its tests under Wine, the Windows
+# packages and their installer under Wine (scripts/windows/check.sh).
+#   ./scripts/test.sh                 all three
 #   ./scripts/test.sh --plain         the plain run only
 #   ./scripts/test.sh --sanitize      the sanitizer run only
+#   ./scripts/test.sh --windows       the Windows part only
+#   ./scripts/test.sh --no-windows    the two Linux runs only
 #   ./scripts/test.sh -- -L pure      anything after -- goes to ctest (here: the pure tests only)
 # Each run starts two throw-away clusters (one with TLS, one without) and removes them when it
 # ends, also on failure or Ctrl-C.
@@ -14,18 +18,21 @@ cd "$root"
 
 plain=1
 sanitize=1
+windows=1
 ctest_args=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --plain) sanitize=0 ;;
-    --sanitize) plain=0 ;;
+    --plain) sanitize=0; windows=0 ;;
+    --sanitize) plain=0; windows=0 ;;
+    --windows) plain=0; sanitize=0 ;;
+    --no-windows) windows=0 ;;
     --) shift; ctest_args=("$@"); break ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
 done
-if [ $plain = 0 ] && [ $sanitize = 0 ]; then
-  echo "--plain and --sanitize leave nothing to run" >&2
+if [ $plain = 0 ] && [ $sanitize = 0 ] && [ $windows = 0 ]; then
+  echo "these options leave nothing to run" >&2
   exit 2
 fi
 
@@ -114,4 +121,10 @@ fi
 if [ $sanitize = 1 ]; then
   echo "== the suite under AddressSanitizer, UBSan and the leak check (build-sanitize/)"
   run build-sanitize -DWIK_SANITIZE=ON
+fi
+if [ $windows = 1 ]; then
+  echo "== the Windows build under Wine (build-win/, dist/)"
+  started=$(date +%s)
+  "$root/scripts/windows/check.sh" "${ctest_args[@]}"
+  echo "== the Windows part took $(( $(date +%s) - started )) s"
 fi

@@ -63,24 +63,33 @@ Application::Application(int argc, char **argv)
 }
 
 void Application::substituteDesignFonts() {
-#ifdef Q_OS_WIN
-    // Windows has these fonts, or maps their names itself (MS Sans Serif to Microsoft Sans Serif
-    // through its font substitutes): the designed faces are used as they are.
-    return;
-#endif
-    // The windows are designed in Windows fonts. Where those are missing, take the metric
-    // look-alikes of the free font families, so that texts fit the designed sizes; fontconfig's
-    // own fallback would pick a much wider face.
-    const struct {
+    // The windows are designed in Windows fonts. Where one is missing, a stand-in takes its place:
+    // the first row of the design's that is installed.
+    struct StandIn {
         const char *design;
         const char *stand_in;
-    } table[] = {{"Segoe UI", "Liberation Sans"},
-                 {"Tahoma", "Liberation Sans"},
-                 {"MS Sans Serif", "Liberation Sans"}};
+    };
+#ifdef Q_OS_WIN
+    // Windows ships Segoe UI, Tahoma and MS Sans Serif (a bitmap font). Where one is missing (a
+    // trimmed-down system, or Wine, which has no Segoe UI), the older face Windows itself falls
+    // back to takes its place: Tahoma for Segoe UI (its dialog font before Segoe UI), Microsoft
+    // Sans Serif (MS Sans Serif's scalable successor) or else Tahoma for MS Sans Serif.
+    static const StandIn table[] = {{"Segoe UI", "Tahoma"},
+                                    {"MS Sans Serif", "Microsoft Sans Serif"},
+                                    {"MS Sans Serif", "Tahoma"}};
+#else
+    // The metric look-alikes of the free font families, so that texts fit the designed sizes;
+    // fontconfig's own fallback would pick a much wider face.
+    static const StandIn table[] = {{"Segoe UI", "Liberation Sans"},
+                                    {"Tahoma", "Liberation Sans"},
+                                    {"MS Sans Serif", "Liberation Sans"}};
+#endif
     const QStringList installed = QFontDatabase::families();
     for (const auto &row : table) {
         const QString design = QString::fromLatin1(row.design);
-        if (!installed.contains(design) && installed.contains(QString::fromLatin1(row.stand_in)))
+        if (installed.contains(design) || !QFont::substitutes(design).isEmpty())
+            continue;
+        if (installed.contains(QString::fromLatin1(row.stand_in)))
             QFont::insertSubstitution(design, QString::fromLatin1(row.stand_in));
     }
 }

@@ -4,8 +4,44 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cstring>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace wik::grid {
+
+#ifdef Q_OS_WIN
+TextKey::TextKey(const QCollator &collator, const QString &text) {
+    // The flags Qt's collator gives the system's comparison for the same settings.
+    DWORD flags = LCMAP_SORTKEY;
+    if (collator.caseSensitivity() == Qt::CaseInsensitive)
+        flags |= NORM_IGNORECASE;
+    if (collator.numericMode())
+        flags |= SORT_DIGITSASNUMBERS;
+    if (collator.ignorePunctuation())
+        flags |= NORM_IGNORESYMBOLS;
+    const QString name = collator.locale().bcp47Name();
+    const auto locale = reinterpret_cast<const wchar_t *>(name.utf16());
+    const auto source = reinterpret_cast<const wchar_t *>(text.utf16());
+    // With LCMAP_SORTKEY the sizes are in bytes, the last byte a terminating zero.
+    const int size = ::LCMapStringEx(locale, flags, source, int(text.size()), nullptr, 0, nullptr,
+                                     nullptr, 0);
+    if (size <= 0)
+        return; // no key: the text sorts first, as the empty text
+    bytes_.resize(std::size_t(size));
+    const int written = ::LCMapStringEx(locale, flags, source, int(text.size()),
+                                        reinterpret_cast<wchar_t *>(bytes_.data()), size, nullptr,
+                                        nullptr, 0);
+    bytes_.resize(std::size_t(std::max(written, 0)));
+}
+
+int TextKey::compare(const TextKey &other) const {
+    const int c = bytes_.compare(other.bytes_);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+#endif
 
 namespace {
 constexpr qint64 msPerDay = 86400000;
@@ -65,7 +101,7 @@ SortKeyColumn::Key SortKeyColumn::keyOf(const QVariant &value, const QCollator &
         default:
             kind = Text;
             i = qint64(text_.size());
-            text_.push_back(collator.sortKey(value.toString()));
+            text_.emplace_back(collator, value.toString());
             break;
         }
     }
@@ -117,7 +153,7 @@ void SortKeyColumn::move(int first, int last, int destination) {
 void SortKeyColumn::packIfStale() {
     if (text_.size() < 64 || text_.size() < 2 * kind_.size())
         return;
-    std::vector<QCollatorSortKey> packed;
+    std::vector<TextKey> packed;
     for (std::size_t r = 0; r < kind_.size(); ++r) {
         if (kind_[r] != Text)
             continue;

@@ -14,6 +14,31 @@
 
 namespace wik::grid {
 
+// The collation key of one text: keys compare (<0, 0, >0) as the collator compares their texts.
+// Qt's own keys serve, except on Windows: there Qt 6.4 keeps the system's key bytes in a string
+// of twice their length, its second half never written, and compares them as 16-bit units, so
+// equal texts get unequal keys and the order is not the collator's. The Windows form asks the
+// system for the same key bytes and compares them byte by byte, as the system documents.
+#ifdef Q_OS_WIN
+class TextKey {
+public:
+    TextKey(const QCollator &collator, const QString &text);
+    int compare(const TextKey &other) const;
+
+private:
+    std::string bytes_;
+};
+#else
+class TextKey {
+public:
+    TextKey(const QCollator &collator, const QString &text) : key_(collator.sortKey(text)) {}
+    int compare(const TextKey &other) const { return key_.compare(other.key_); }
+
+private:
+    QCollatorSortKey key_;
+};
+#endif
+
 class SortKeyColumn {
 public:
     void clear();
@@ -42,7 +67,7 @@ private:
     std::vector<std::uint8_t> kind_;
     std::vector<qint64> integer_; // Integer rows; Text rows: the index into text_
     std::vector<double> real_;
-    std::vector<QCollatorSortKey> text_;
+    std::vector<TextKey> text_;
 };
 
 // A cheaper key for the texts the collator orders character by character: one byte per

@@ -2,9 +2,11 @@
 # Builds the libraries the Windows build links against, for x86_64-w64-mingw32, from Debian's
 # source packages at pinned versions: qtbase (Core, Gui, Widgets, Test and the windows and offscreen
 # platform plugins), OpenSSL (for libpq's TLS), libpq and libcurl (Schannel: Windows' own TLS and
-# certificate store). Installs the Debian packages it needs itself.
+# certificate store); and cpp-httplib's single header, which the tests' HTTPS server compiles in
+# (Debian's own package is a compiled library for Linux). Installs the Debian packages it needs itself.
 #   ./scripts/windows/deps.sh            builds what is missing; quiet when all is there
-#   ./scripts/windows/deps.sh LIB...     only these of qtbase, openssl, libpq, curl (and what they need)
+#   ./scripts/windows/deps.sh LIB...     only these of qtbase, openssl, libpq, curl, httplib (and what
+#                                        they need)
 #   ./scripts/windows/deps.sh --prefix   prints the install folders, ';'-separated, and builds nothing
 # Each library goes to a folder of its own under WIK_WIN_CACHE (default /var/cache/wimportkalvoro-win),
 # named by a hash of its version, its flags and the folders it was built against; a folder holding
@@ -17,6 +19,7 @@ qtbase_version=6.4.2+dfsg-10
 openssl_version=3.0.20-1~deb12u2
 postgresql_version=15.18-0+deb12u1
 curl_version=7.88.1-10+deb12u15
+httplib_version=0.11.4+ds-1+deb12u1
 triplet=x86_64-w64-mingw32
 
 # The program needs Core, Gui, Widgets and, for its tests, Test; everything else is left out.
@@ -59,13 +62,14 @@ openssl_dir=$cache/openssl-$(hash_of "$openssl_version" "${openssl_flags[@]}")
 postgresql_dir=$cache/libpq-$(hash_of "$postgresql_version" "${postgresql_flags[@]}" "$openssl_dir")
 curl_dir=$cache/curl-$(hash_of "$curl_version" "${curl_flags[@]}" "$toolchain_text")
 qtbase_dir=$cache/qtbase-$(hash_of "$qtbase_version" "${qtbase_flags[@]}" "$toolchain_text" patch-1)
+httplib_dir=$cache/httplib-$(hash_of "$httplib_version")
 
 if [ "${1:-}" = --prefix ]; then
-  echo "$qtbase_dir;$openssl_dir;$postgresql_dir;$curl_dir"
+  echo "$qtbase_dir;$openssl_dir;$postgresql_dir;$curl_dir;$httplib_dir"
   exit 0
 fi
 all_done=1
-for d in "$qtbase_dir" "$openssl_dir" "$postgresql_dir" "$curl_dir"; do
+for d in "$qtbase_dir" "$openssl_dir" "$postgresql_dir" "$curl_dir" "$httplib_dir"; do
   [ -f "$d/.complete" ] || all_done=0
 done
 
@@ -196,9 +200,21 @@ build_qtbase() {
   finish "$qtbase_dir" "$t"
 }
 
+# The header as its authors ship it, for use without a compiled library (with Debian's patches).
+build_httplib() {
+  [ -f "$httplib_dir/.complete" ] && return
+  local t=$(date +%s) dir=$work/${httplib_dir##*/}
+  source_of cpp-httplib "$httplib_version" "$dir"
+  rm -rf "$httplib_dir"
+  mkdir -p "$httplib_dir/include"
+  cp "$dir/src/httplib.h" "$dir/src/LICENSE" "$httplib_dir/include/"
+  rm -rf "$dir"
+  finish "$httplib_dir" "$t"
+}
+
 # Qt first: it takes longest, and needs nothing of the others.
-wanted=" ${*:-qtbase openssl libpq curl} "
+wanted=" ${*:-qtbase openssl libpq curl httplib} "
 case "$wanted" in *" libpq "*) wanted="$wanted openssl " ;; esac
-for lib in qtbase openssl libpq curl; do
+for lib in qtbase openssl libpq curl httplib; do
   case "$wanted" in *" $lib "*) "build_$lib" ;; esac
 done

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Runs the Windows build's tests under Wine: the pure ones (no database; Qt's offscreen platform),
-# then the database tests against two throw-away clusters on loopback, one with TLS and one
-# without, as scripts/test.sh does for the Linux build.
+# Runs the Windows build's tests under Wine: the pure ones (no database; Qt's offscreen platform)
+# and the database tests against two throw-away clusters on loopback, one with TLS and one
+# without, as scripts/test.sh does for the Linux build. Wine gets a new prefix and a home folder
+# of its own for each run, both removed afterwards; each test program is ended after its CTest
+# time-out (600 s).
 #   ./scripts/windows/test.sh                all tests built for Windows
 #   ./scripts/windows/test.sh -- -L pure     anything after -- goes to ctest
 set -euo pipefail
@@ -13,7 +15,6 @@ if [ "${1:-}" = -- ]; then shift; ctest_args=("$@"); fi
 "$root/scripts/windows/build.sh"
 . "$root/scripts/windows/wine_env.sh"
 build=$root/build-win
-wine_setup "$build/wineprefix"
 
 work=$(mktemp -d /tmp/wik-wintest.XXXXXX)
 chmod 755 "$work"
@@ -25,6 +26,9 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+export HOME=$work/home
+mkdir -p "$HOME"
+wine_setup "$work/wineprefix"
 
 password="zelto-test-$RANDOM$RANDOM"
 port=$("$root/scripts/pg_cluster.sh" start "$work/pg" ssl)

@@ -1,5 +1,9 @@
 #include "LoginFixture.h"
 
+#include "AppDataPath.h"
+
+#include <QFile>
+
 #include "PgConnection.h"
 #include "Startup.h"
 #include "u_dmCon.h"
@@ -47,6 +51,9 @@ void LoginWindow::SetUp() {
     REQUIRE_DB();
     ASSERT_TRUE(dataHome.isValid());
     qputenv("XDG_DATA_HOME", dataHome.path().toUtf8());
+#ifdef _WIN32
+    QFile::remove(wik::savedLoginFilePath());
+#endif
     startup::createInstances();
     auto *mob = dmCon->conZeltoMob;
     mob->setServer(QString::fromStdString(testdb::host()));
@@ -60,6 +67,17 @@ void LoginWindow::SetUp() {
 void LoginWindow::TearDown() {
     if (dmCon)
         startup::destroyInstances();
+#ifdef _WIN32
+    QFile::remove(wik::savedLoginFilePath());
+#endif
+}
+
+QString LoginWindow::dataFolder() const {
+#ifdef _WIN32
+    return wik::roamingAppDataFolder();
+#else
+    return dataHome.path();
+#endif
 }
 
 void LoginWindow::attempt(const std::string &company, const std::string &user, const std::string &password) {

@@ -35,7 +35,9 @@ struct Company {
 };
 
 // The menu and the login window shown, the catalog connection on the test run's server, and the
-// saved-login file in a data folder of the test's own. Needs the servers (skips without them).
+// saved-login file in a data folder of the test's own (Windows: the roaming AppData folder, which
+// no variable moves; the file is removed before and after each test). Needs the servers (skips
+// without them).
 class LoginWindow : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -43,6 +45,9 @@ protected:
 
     // Types into the boxes and presses "Login".
     void attempt(const std::string &company, const std::string &user, const std::string &password);
+
+    // The folder the saved-login file goes to.
+    QString dataFolder() const;
 
     QTemporaryDir dataHome;
     MessageRecorder messages;

@@ -31,7 +31,7 @@ class Login : public LoginWindow {
 protected:
     static void SetUpTestSuite() { testapp::ensureApplication(); }
 
-    QString savedFile() const { return dataHome.path() + QStringLiteral("/ZeltoPalun.json"); }
+    QString savedFile() const { return dataFolder() + QStringLiteral("/ZeltoPalun.json"); }
 };
 
 // SHA-256 digests of the passwords below, as lower-case hexadecimal, worked out apart from the

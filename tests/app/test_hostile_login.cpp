@@ -262,7 +262,7 @@ TEST_F(HostileLogin, ThePasswordIsInNoFileAndInNothingPrintedOrShown) {
 
     for (const std::string &secret : {password, digest, testdb::zeltoPassword()}) {
         EXPECT_FALSE(printed.contains(QByteArray::fromStdString(secret))) << secret;
-        QDirIterator files(dataHome.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QDirIterator files(dataFolder(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         int count = 0;
         while (files.hasNext()) {
             QFile f(files.next());

@@ -40,7 +40,15 @@ protected:
         qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
         testapp::ensureApplication();
     }
-    void SetUp() override { startup::createInstances(); }
+    void SetUp() override {
+#ifdef _WIN32
+        // Windows scales a window by its monitor's dots per inch, which QT_SCALE_FACTOR does not
+        // stand for there: with it, Qt's Windows fonts grow by the factor in logical pixels too,
+        // so texts come out twice as wide as at 200% on a monitor. A real Windows PC checks this.
+        GTEST_SKIP() << "200% is the monitor's on Windows; QT_SCALE_FACTOR doubles Qt's Windows fonts";
+#endif
+        startup::createInstances();
+    }
     void TearDown() override { startup::destroyInstances(); }
 
     // The window's client area and each control in device pixels are twice the design.

@@ -34,15 +34,32 @@ struct Started {
     std::string all() const { return lines.join(QLatin1Char('\n')).toStdString(); }
 };
 
-Started start(const QString &program, const QStringList &arguments, const QStringList &environment = {}) {
+// firstWord: the name the program is started under where it is not its file's (Windows: the
+// command line's first word, as a shell or shortcut may write it).
+Started start(const QString &program, const QStringList &arguments, const QStringList &environment = {},
+              const QString &firstWord = {}) {
     QProcess process;
+#ifdef _WIN32
+    if (!firstWord.isEmpty()) {
+        static std::wstring application, commandLine;
+        application = QDir::toNativeSeparators(program).toStdWString();
+        commandLine = firstWord.toStdWString();
+        process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments *a) {
+            a->applicationName = application.data();
+            a->arguments = commandLine.data();
+        });
+    }
+#else
+    (void)firstWord;
+#endif
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     for (const QString &setting : environment)
         env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
+    // Text mode: the probe's lines end in CR LF on Windows.
+    process.start(program, arguments, QIODevice::ReadWrite | QIODevice::Text);
     Started run;
     if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
@@ -74,28 +91,40 @@ TEST(Start, CreatesTheSixInstancesInTheirOrderThenRunsUntilTheMenuCloses) {
 
 // However the program is started, its title and key come from its own file.
 TEST(Start, TitleAndKeyComeFromTheExecutableFileNotFromTheNameItWasStartedUnder) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString link = dir.filePath(QStringLiteral("Alt-Nume.bin"));
-    ASSERT_TRUE(QFile::link(probe, link));
     struct Way {
         const char *label;
         QString program;
         QStringList arguments;
+        QString firstWord;
     };
+#ifdef _WIN32
+    // Windows has no links that keep the file, and no exec -a: the name a process is started
+    // under is its command line's first word.
+    const QString other = probe;
     const Way ways[] = {
-        {"its own file", probe, {}},
-        {"a link with another name", link, {}},
-        {"exec -a other", QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("exec -a other \"$0\""), probe}},
-        {"exec -a through the link", QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("exec -a /tmp/Other.Name \"$0\""), link}},
+        {"its own file", probe, {}, {}},
+        {"another first word", probe, {}, QStringLiteral("Alt-Nume.bin")},
+        {"a path as first word", probe, {}, QStringLiteral("C:\\Other.Name.exe --x")},
     };
+#else
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString other = dir.filePath(QStringLiteral("Alt-Nume.bin"));
+    ASSERT_TRUE(QFile::link(probe, other));
+    const Way ways[] = {
+        {"its own file", probe, {}, {}},
+        {"a link with another name", other, {}, {}},
+        {"exec -a other", QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("exec -a other \"$0\""), probe}, {}},
+        {"exec -a through the link", QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("exec -a /tmp/Other.Name \"$0\""), other}, {}},
+    };
+#endif
     for (const Way &way : ways) {
-        const Started run = start(way.program, way.arguments);
+        const Started run = start(way.program, way.arguments, {}, way.firstWord);
         EXPECT_EQ(run.exitCode, 0) << way.label << "\n" << run.all();
         EXPECT_EQ(run.value(QStringLiteral("title")), QStringLiteral("wimportkalvoro")) << way.label;
     }
-    // The caption of a message box, here the stop box of a failed start through the link.
-    const Started failed = start(link, {}, {QStringLiteral("WIK_PROBE_FAIL_AT=dmCon")});
+    // The caption of a message box, here the stop box of a failed start (through the link).
+    const Started failed = start(other, {}, {QStringLiteral("WIK_PROBE_FAIL_AT=dmCon")});
     EXPECT_EQ(failed.starting(QStringLiteral("error")),
               QStringList{QStringLiteral("error caption=wimportkalvoro text=Creare esuata: dmCon.")})
         << failed.all();

@@ -5,6 +5,7 @@
 #include "WorkbenchFixture.h"
 
 #include "PgQuery.h"
+#include "PinnedLocale.h"
 #include "u_fImportKalvoroCmdC.h"
 
 #include <initializer_list>
@@ -18,13 +19,10 @@ using resttest::RecordedRequest;
 using resttest::Reply;
 
 // The operator's regional settings are Romanian: dates as 02.09.2025, times as 08:30:15.
+PIN_SYSTEM_LOCALE("ro_RO.UTF-8")
+
 class Actions : public Workbench {
 protected:
-    static void SetUpTestSuite() {
-        qputenv("LC_ALL", "ro_RO.UTF-8");
-        Workbench::SetUpTestSuite();
-    }
-
     void serve(const std::string &resource, const Reply &reply) {
         service->on("/api/" + resource, [reply](const RecordedRequest &) { return reply; });
     }

@@ -187,11 +187,15 @@ TEST(PlainTextKeys, OrderAsTheCollatorOrNotAtAll) {
         EXPECT_FALSE(keys.append(QStringLiteral("a\tb"), none)) << name;
         EXPECT_TRUE(none.empty()) << name;
     }
-    // In the grid's usual collations the keys are given.
+    // In the grid's usual collations the keys are given. Not on Windows: its comparison weighs
+    // hyphens apart from the other characters ("word sort"), so the keys are refused there and the
+    // drop-downs take the collator's own keys.
+#ifndef _WIN32
     QCollator english{QLocale(QLocale::English, QLocale::UnitedStates)};
     english.setCaseSensitivity(Qt::CaseInsensitive);
     std::string key;
     EXPECT_TRUE(wik::grid::PlainTextKeys(english).append(QStringLiteral("{3F2A-b9}"), key));
+#endif
 }
 
 TEST_F(FilterDropDowns, IsBuiltWhenOpenedAndGoesWhenClosed) {

@@ -149,7 +149,10 @@ TEST_P(SaveFailure, LeavesTheLastGoodFileAsItWas) {
     old->open();
     old->append();
     old->setValue(QStringLiteral("company"), QStringLiteral("Vechea firma"));
-    old->saveToFile(target);
+    // The last good file is saved under a short name and moved into place: where the system has
+    // no unnamed temporary files (Windows) its save would need the refused name itself.
+    old->saveToFile(file(QStringLiteral("old.json")));
+    ASSERT_TRUE(QFile::rename(file(QStringLiteral("old.json")), target));
     const QByteArray before = readBytes(target);
 
     c.arrange(target);

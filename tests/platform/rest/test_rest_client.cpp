@@ -20,6 +20,10 @@
 
 #include <httplib.h>
 
+#ifdef _WIN32
+#include "OwnerOnlyAcl.h" // testacl::underWine
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -572,6 +576,11 @@ struct TlsService {
 };
 
 TEST(RestTls, AServiceWithAnUntrustedCertificateIsRefused) {
+#ifdef _WIN32
+    // Wine's Schannel takes any server certificate; Windows' own checks it against its store.
+    if (testacl::underWine())
+        GTEST_SKIP() << "Wine's Schannel does not check the server's certificate; this runs on Windows itself";
+#endif
     SelfSigned credentials;
     TlsService tls(credentials);
     ASSERT_TRUE(tls.server.is_valid());
