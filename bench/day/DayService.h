@@ -5,11 +5,13 @@
 // request is logged with what it got.
 #include <httplib.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -17,11 +19,15 @@ namespace day {
 
 enum class Fault { None, Status500, Hang, Cut };
 
+// A call is kept in fixed room, with nothing on the heap: the service lives in the program's
+// process, and a log growing call by call would count as the program's memory.
 struct ServiceCall {
-    std::string resource; // "invoices/get" or "invoices/set"
-    std::string orderId;  // the confirmed order, bare
+    std::string_view resource; // "invoices/get" or "invoices/set"
+    std::array<char, 48> id{}; // the confirmed order, bare, cut to fit
     Fault fault = Fault::None;
     std::int64_t wallUs = 0; // when the request arrived, microseconds of the system clock
+
+    std::string orderId() const { return id.data(); }
 };
 
 class DayService {
@@ -40,7 +46,7 @@ public:
 private:
     Fault draw();
     void answer(Fault fault, httplib::Response &res, int status, const std::string &body);
-    void log(ServiceCall call);
+    void log(std::string_view resource, const std::string &orderId, Fault fault);
 
     httplib::Server server_;
     std::thread thread_;
@@ -51,6 +57,7 @@ private:
     std::mt19937 rng_;
     std::string offered_ = "[]";
     std::vector<ServiceCall> calls_;
+    std::size_t logged_ = 0;
 };
 
 } // namespace day

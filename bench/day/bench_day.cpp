@@ -468,7 +468,9 @@ int main() {
     const std::set<int> restartBefore(others.begin(), others.begin() + std::min<int>(scaled(14), int(others.size())));
 
     std::vector<double> clientMs;
+    clientMs.reserve(plan.size());
     long long rssQuarter = 0;
+    std::size_t heapQuarter = 0; // bytes the allocator has handed out and not had back
     std::multiset<std::string> fdQuarter;
     const auto t0 = std::chrono::steady_clock::now();
     {
@@ -482,6 +484,7 @@ int main() {
         for (int i = 0; i < int(plan.size()); ++i) {
             if (i == int(plan.size()) / 4) {
                 rssQuarter = residentBytes();
+                heapQuarter = mallinfo2().uordblks;
                 fdQuarter = openFiles(service.port());
             }
             if (i % 25 == 0)
@@ -515,6 +518,7 @@ int main() {
                 std::fprintf(stderr, "%d actions, %.0f s\n", i + 1, bench::msSince(t0) / 1000);
         }
         const long long rssEnd = residentBytes();
+        const std::size_t heapEnd = mallinfo2().uordblks;
         auto fdEnd = openFiles(service.port());
         // A connection to the order service that libcurl keeps for the next request is one at
         // most, open or not depending on the last request: it is shown, not counted.
@@ -545,14 +549,14 @@ int main() {
             if (c.resource != "invoices/set")
                 continue;
             ++confirmations;
-            const auto it = createdAt.find(c.orderId);
+            const auto it = createdAt.find(c.orderId());
             if (it == createdAt.end() || it->second >= c.wallUs) {
                 ++early;
-                std::printf("early confirmation of %s at %" PRId64 " us: %s\n", c.orderId.c_str(), c.wallUs,
+                std::printf("early confirmation of %s at %" PRId64 " us: %s\n", c.orderId().c_str(), c.wallUs,
                             admin.scalar("SELECT row(data_ins_log, data_doc_zelto, nr_doc_zelto, data_feedback, "
                                          "err_la_import, (SELECT string_agg(row(created, at)::text, ' ') FROM "
                                          "day_import_call c WHERE c.id_cmd_c = l.id_cmd_c))::text FROM log_kalvoro l "
-                                         "WHERE id_cmd_c = '" + c.orderId + "'").c_str());
+                                         "WHERE id_cmd_c = '" + c.orderId() + "'").c_str());
             }
         }
         const int silentRows = std::stoi(admin.scalar(
@@ -576,6 +580,8 @@ int main() {
         std::printf("resident memory after the first quarter %lld bytes, at the end %lld; open files %zu, %zu; "
                     "client CPU per action: median %.2f ms, max %.2f ms\n",
                     rssQuarter, rssEnd, fdQuarter.size(), fdEnd.size(), clientMs[clientMs.size() / 2], clientMs.back());
+        // Apart from the resident size: memory in use grows with a leak, not with fragmentation.
+        std::printf("heap in use after the first quarter %zu bytes, at the end %zu\n", heapQuarter, heapEnd);
         std::printf("day actions=%zu faults=%d double_imports=%d early_confirms=%d silent=%d rss_growth=%.3f "
                     "fd_growth=%d p99_client_ms=%.2f\n",
                     plan.size(), day.restarts() + service.faults(), std::max(doubleImports, doubleDocuments), early,
