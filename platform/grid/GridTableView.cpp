@@ -2,6 +2,7 @@
 
 #include "GridCellDelegate.h"
 #include "GridViewModel.h"
+#include "RowBand.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -143,15 +144,8 @@ void GridTableView::dataChanged(const QModelIndex &topLeft, const QModelIndex &b
         QTableView::dataChanged(topLeft, bottomRight, roles);
         return;
     }
-    const int top = rowViewportPosition(topLeft.row());
-    const int bottom = rowViewportPosition(bottomRight.row()) + rowHeight(bottomRight.row());
-    if (bottom < top) {
-        viewport()->update();
-        return;
-    }
-    const QRect rows = QRect(0, top, viewport()->width(), bottom - top).intersected(viewport()->rect());
-    if (!rows.isEmpty())
-        viewport()->update(rows);
+    repaintRowBand(viewport(), rowViewportPosition(topLeft.row()),
+                   rowViewportPosition(bottomRight.row()) + rowHeight(bottomRight.row()));
 }
 
 void GridTableView::keyPressEvent(QKeyEvent *event) {

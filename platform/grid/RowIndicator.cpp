@@ -1,5 +1,7 @@
 #include "RowIndicator.h"
 
+#include "RowBand.h"
+
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -49,15 +51,7 @@ void RowIndicator::updateRows(int first, int last) {
         viewport()->update();
         return;
     }
-    const int top = sectionViewportPosition(first);
-    const int bottom = sectionViewportPosition(last) + sectionSize(last);
-    if (bottom < top) {
-        viewport()->update();
-        return;
-    }
-    const QRect rows = QRect(0, top, viewport()->width(), bottom - top).intersected(viewport()->rect());
-    if (!rows.isEmpty())
-        viewport()->update(rows);
+    repaintRowBand(viewport(), sectionViewportPosition(first), sectionViewportPosition(last) + sectionSize(last));
 }
 
 void RowIndicator::setMarkFunction(std::function<RowMark(int row)> marks) {

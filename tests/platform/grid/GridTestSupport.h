@@ -13,7 +13,9 @@
 #include <QDateTime>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QStringList>
+#include <QTest>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -236,6 +238,16 @@ protected:
     // The open filter drop-down (null when none), its entries as listed, and the panel's text.
     wik::grid::FilterDropDown *dropDown() const {
         return grid->findChild<wik::grid::FilterDropDown *>("filterDropDown");
+    }
+    // A click on an entry of the open drop-down, a day opened under its year and month first.
+    void clickEntry(const QString &entry) {
+        wik::grid::FilterDropDown *list = dropDown();
+        ASSERT_NE(list, nullptr) << entry.toStdString();
+        const int row = list->showEntry(entry);
+        ASSERT_GE(row, 0) << entry.toStdString();
+        const QModelIndex index = list->list()->model()->index(row, 0);
+        list->list()->scrollTo(index);
+        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {}, list->list()->visualRect(index).center());
     }
     static QStringList entries(const wik::grid::FilterDropDown *list) {
         QStringList out;

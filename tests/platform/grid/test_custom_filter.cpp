@@ -29,13 +29,7 @@ class CustomFilter : public GridFixture {
 protected:
     CustomFilterDialog *dialog() const { return grid->findChild<CustomFilterDialog *>("customFilterDialog"); }
     void click(const QString &entry) {
-        FilterDropDown *list = dropDown();
-        ASSERT_NE(list, nullptr);
-        const int row = list->entryOf(entry);
-        ASSERT_GE(row, 0) << entry.toStdString();
-        const QModelIndex index = list->list()->model()->index(row, 0);
-        list->list()->scrollTo(index);
-        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {}, list->list()->visualRect(index).center());
+        clickEntry(entry);
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

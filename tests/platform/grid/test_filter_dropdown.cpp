@@ -54,15 +54,7 @@ protected:
         return dropDown();
     }
     // A click on a listed entry of the open drop-down.
-    void click(const QString &entry) {
-        FilterDropDown *list = dropDown();
-        ASSERT_NE(list, nullptr) << entry.toStdString();
-        const int row = list->showEntry(entry); // a day: under its year and month opened
-        ASSERT_GE(row, 0) << entry.toStdString();
-        const QModelIndex index = list->list()->model()->index(row, 0);
-        list->list()->scrollTo(index);
-        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {}, list->list()->visualRect(index).center());
-    }
+    void click(const QString &entry) { clickEntry(entry); }
     void close() {
         if (FilterDropDown *list = dropDown())
             QTest::keyClick(list->list(), Qt::Key_Escape);

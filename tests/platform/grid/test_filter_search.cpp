@@ -34,15 +34,7 @@ protected:
                 typeText(box, QString(c));
         }
     }
-    void click(const QString &entry) {
-        FilterDropDown *list = dropDown();
-        ASSERT_NE(list, nullptr);
-        const int row = list->entryOf(entry);
-        ASSERT_GE(row, 0) << entry.toStdString();
-        const QModelIndex index = list->list()->model()->index(row, 0);
-        list->list()->scrollTo(index);
-        QTest::mouseClick(list->list()->viewport(), Qt::LeftButton, {}, list->list()->visualRect(index).center());
-    }
+    void click(const QString &entry) { clickEntry(entry); }
     QStringList clients() const { return shown(0); }
 };
 
