@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <cmath>
 
@@ -61,7 +62,22 @@ const RegionalFormats &regional() {
     return formats;
 }
 
+// The server writes a uuid in small hex digits and dashes; it is shown in braces. Lists read
+// thousands of them, so such a text is widened in one go; any other (capitals, bytes outside
+// ASCII) takes the general way.
 QString guidText(const char *text, int len) {
+    bool plain = len <= 62;
+    for (int i = 0; plain && i < len; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        plain = c < 0x80 && unsigned(c - 'A') >= 26u;
+    }
+    if (plain) {
+        char braced[64];
+        braced[0] = '{';
+        std::memcpy(braced + 1, text, std::size_t(len));
+        braced[len + 1] = '}';
+        return QString::fromLatin1(braced, len + 2);
+    }
     QString s;
     s.reserve(len + 2);
     s += u'{';

@@ -15,10 +15,10 @@ QStringList DropDownValues::list(const ValueIndexColumn &index, const RowValue &
     if (!index.listOrder())
         index.keepListOrder(order(index, valueOf));
     const std::vector<int> &ids = *index.listOrder();
-    QStringList out;
-    out.reserve(qsizetype(ids.size()));
+    QStringList out(qsizetype(ids.size()));
+    QString *to = out.data();
     for (int id : ids)
-        out << index.text(id);
+        *to++ = index.text(id);
     return out;
 }
 
@@ -45,72 +45,67 @@ std::vector<int> DropDownValues::order(const ValueIndexColumn &index, const RowV
         if (!index.text(id).isEmpty() && index.firstRow(id) >= 0)
             ids.push_back(id);
 
-    // A column of texts that all have a plain key: those keys, one buffer for all.
+    // A column of texts that all have a plain key: ordered by those keys, read off the texts
+    // (most pairs differ in the first eight characters, compared as one number).
     // Texts the order holds equal stand as their first rows do, as in the grid sorted by the
     // column (an id tells only when the text first came, which saves can change).
     struct Plain {
-        std::uint32_t start;
-        std::uint32_t size;
-        int first; // NULL first, then in the keys' order, then by the first row showing it
-        int id;
+        std::uint64_t head; // PlainTextKeys::head of the text
+        int first;          // the first row showing it
+        int slot;           // its place in ids
     };
+    const bool own = index.textsAreValues(); // the texts are the values: no row is read
+    std::vector<QString> texts;               // otherwise the values' texts, by slot
     std::vector<Plain> plain;
-    std::string bytes;
+    std::vector<Plain> nulls; // first, by their first rows
     plain.reserve(ids.size());
+    if (!own)
+        texts.reserve(ids.size());
     bool allPlain = true;
-    if (index.textsAreValues()) {
-        // The texts are the values: their keys without reading a row.
-        for (int id : ids) {
-            if (!plainKeys_)
-                plainKeys_ = std::make_unique<PlainTextKeys>(collator_);
-            const std::size_t start = bytes.size();
-            if (!plainKeys_->append(QStringView(index.text(id)), bytes)) {
+    for (std::size_t slot = 0; slot < ids.size(); ++slot) {
+        const int id = ids[slot];
+        const int first = index.firstRow(id);
+        if (!own) {
+            const QVariant v = valueOf(first);
+            if (!v.isValid() || v.isNull()) {
+                texts.emplace_back();
+                nulls.push_back({0, first, int(slot)});
+                continue;
+            }
+            const int type = v.typeId();
+            if (type != QMetaType::QString && type != QMetaType::QUuid) {
                 allPlain = false;
                 break;
             }
-            plain.push_back({std::uint32_t(start), std::uint32_t(bytes.size() - start), index.firstRow(id), id});
+            texts.push_back(v.toString());
         }
-    }
-    for (int id : ids) {
-        if (index.textsAreValues())
-            break;
-        const QVariant v = valueOf(index.firstRow(id));
-        if (!v.isValid() || v.isNull()) {
-            plain.push_back({0, std::numeric_limits<std::uint32_t>::max(), index.firstRow(id), id});
-            continue;
-        }
-        const int type = v.typeId();
-        if (type != QMetaType::QString && type != QMetaType::QUuid) {
-            allPlain = false;
-            break;
-        }
+        const QStringView text = own ? QStringView(index.text(id)) : QStringView(texts.back());
         if (!plainKeys_)
             plainKeys_ = std::make_unique<PlainTextKeys>(collator_);
-        const std::size_t start = bytes.size();
-        if (!plainKeys_->append(type == QMetaType::QString ? QStringView(*static_cast<const QString *>(v.constData()))
-                                                           : QStringView(v.toString()),
-                                bytes)) {
+        if (!plainKeys_->hasKey(text)) {
             allPlain = false;
             break;
         }
-        plain.push_back({std::uint32_t(start), std::uint32_t(bytes.size() - start), index.firstRow(id), id});
+        plain.push_back({plainKeys_->head(text), first, int(slot)});
     }
     if (allPlain) {
-        constexpr std::uint32_t null = std::numeric_limits<std::uint32_t>::max();
+        const auto textOf = [&](int slot) {
+            return own ? QStringView(index.text(ids[std::size_t(slot)])) : QStringView(texts[std::size_t(slot)]);
+        };
+        std::sort(nulls.begin(), nulls.end(), [](const Plain &a, const Plain &b) { return a.first < b.first; });
         std::sort(plain.begin(), plain.end(), [&](const Plain &a, const Plain &b) {
-            if ((a.size == null) != (b.size == null))
-                return a.size == null;
-            if (a.size != null) {
-                const int c = std::string_view(bytes.data() + a.start, a.size)
-                                  .compare(std::string_view(bytes.data() + b.start, b.size));
-                if (c != 0)
-                    return c < 0;
-            }
-            return a.first < b.first;
+            if (a.head != b.head)
+                return a.head < b.head;
+            const int c = plainKeys_->compareFrom(textOf(a.slot), textOf(b.slot), 8);
+            return c != 0 ? c < 0 : a.first < b.first;
         });
-        for (std::size_t i = 0; i < plain.size(); ++i)
-            ids[i] = plain[i].id;
-        return ids;
+        std::vector<int> order;
+        order.reserve(ids.size());
+        for (const Plain &p : nulls)
+            order.push_back(ids[std::size_t(p.slot)]);
+        for (const Plain &p : plain)
+            order.push_back(ids[std::size_t(p.slot)]);
+        return order;
     }
 
     // Otherwise the column's own keys, for the distinct texts' first rows only.

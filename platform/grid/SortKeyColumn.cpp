@@ -235,18 +235,55 @@ PlainTextKeys::PlainTextKeys(const QCollator &collator) {
 }
 
 bool PlainTextKeys::append(QStringView text, std::string &out) const {
+    if (!hasKey(text))
+        return false;
     const std::size_t start = out.size();
     out.resize(start + std::size_t(text.size()));
     char *to = out.data() + start;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 128 || !rank_[u]) {
-            out.resize(start);
-            return false;
-        }
-        *to++ = char(rank_[u]);
-    }
+    for (QChar c : text)
+        *to++ = char(rank_[c.unicode()]);
     return true;
+}
+
+bool PlainTextKeys::hasKey(QStringView text) const {
+    // Every character looked at, then one test of them all: a text nearly always has a key.
+    // Four characters at a time: one test for any outside ASCII, then each one's rank.
+    const char16_t *chars = text.utf16();
+    const qsizetype n = text.size();
+    std::uint64_t outside = 0;
+    unsigned unranked = 0;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::uint64_t four;
+        std::memcpy(&four, chars + i, sizeof four);
+        outside |= four & 0xff80ff80ff80ff80u;
+        unranked |= unsigned(rank_[four & 0x7f] == 0) | unsigned(rank_[(four >> 16) & 0x7f] == 0) |
+                    unsigned(rank_[(four >> 32) & 0x7f] == 0) | unsigned(rank_[(four >> 48) & 0x7f] == 0);
+    }
+    for (; i < n; ++i) {
+        outside |= chars[i] & 0xff80u;
+        unranked |= unsigned(rank_[chars[i] & 0x7f] == 0);
+    }
+    return outside == 0 && unranked == 0;
+}
+
+std::uint64_t PlainTextKeys::head(QStringView text) const {
+    std::uint64_t head = 0;
+    const qsizetype n = std::min<qsizetype>(text.size(), 8);
+    for (qsizetype i = 0; i < 8; ++i)
+        head = (head << 8) | (i < n ? rank_[text[i].unicode() & 0x7f] : 0u);
+    return head;
+}
+
+int PlainTextKeys::compareFrom(QStringView a, QStringView b, qsizetype from) const {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = from; i < n; ++i) {
+        const int ra = rank_[a[i].unicode() & 0x7f];
+        const int rb = rank_[b[i].unicode() & 0x7f];
+        if (ra != rb)
+            return ra < rb ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 } // namespace wik::grid

@@ -80,6 +80,12 @@ public:
     explicit PlainTextKeys(const QCollator &collator);
     // Appends the key of text to out; false (out as it was) when the text has no such key.
     bool append(QStringView text, std::string &out) const;
+    // The same order without writing the keys out: whether a text has a key; its first eight
+    // bytes as one number, most significant first, 0 after its end (no byte of a key is 0); and
+    // the order of two keyed texts from their character at `from` on.
+    bool hasKey(QStringView text) const;
+    std::uint64_t head(QStringView text) const;
+    int compareFrom(QStringView a, QStringView b, qsizetype from) const;
 
 private:
     std::array<std::uint8_t, 128> rank_{}; // 0: not a plain character

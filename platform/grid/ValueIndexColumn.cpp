@@ -2,6 +2,15 @@
 
 #include <QHash>
 
+namespace {
+// Seeded, as QHash seeds its own: the texts come from the orders, and a fixed hash would let
+// crafted texts pile up on one place. A seed also lets Qt take its fastest hash.
+std::size_t hashOf(const QString &text) {
+    static const std::size_t seed = QHashSeed::globalSeed() | 1;
+    return qHash(text, seed);
+}
+} // namespace
+
 namespace wik::grid {
 
 void ValueIndexColumn::build(int rows, const std::function<QString(int)> &textOf) {
@@ -22,20 +31,34 @@ void ValueIndexColumn::build(int rows, const std::function<QString(int)> &textOf
     }
 }
 
+// A place holds the id + 1 of its text in its low half and the high half of the text's hash
+// in its high half: a probe passes other texts without reading their hashes or texts.
+namespace {
+constexpr std::uint64_t placeOf(std::size_t hash, int id) {
+    return (std::uint64_t(hash) & 0xffffffff00000000u) | std::uint32_t(id + 1);
+}
+constexpr bool sameHigh(std::uint64_t place, std::size_t hash) {
+    return ((place ^ std::uint64_t(hash)) >> 32) == 0;
+}
+constexpr int idAt(std::uint64_t place) {
+    return int(std::uint32_t(place)) - 1;
+}
+} // namespace
+
 int ValueIndexColumn::idOf(const QString &text) {
     if (table_.empty())
         table_.assign(1024, 0);
-    const std::size_t hash = qHash(text);
+    const std::size_t hash = hashOf(text);
     const std::size_t mask = table_.size() - 1;
     std::size_t at = hash & mask;
-    for (int entry; (entry = table_[at]) != 0; at = (at + 1) & mask)
-        if (hashes_[std::size_t(entry - 1)] == hash && texts_.at(entry - 1) == text)
-            return entry - 1;
+    for (std::uint64_t place; (place = table_[at]) != 0; at = (at + 1) & mask)
+        if (sameHigh(place, hash) && texts_[std::size_t(idAt(place))] == text)
+            return idAt(place);
     const int id = int(texts_.size());
-    texts_.append(text);
+    texts_.push_back(text);
     hashes_.push_back(hash);
-    table_[at] = id + 1;
-    if (2 * texts_.size() > qsizetype(table_.size()))
+    table_[at] = placeOf(hash, id);
+    if (2 * texts_.size() > table_.size())
         growTable();
     return id;
 }
@@ -43,12 +66,12 @@ int ValueIndexColumn::idOf(const QString &text) {
 int ValueIndexColumn::find(const QString &text) const {
     if (table_.empty())
         return -1;
-    const std::size_t hash = qHash(text);
+    const std::size_t hash = hashOf(text);
     const std::size_t mask = table_.size() - 1;
     for (std::size_t at = hash & mask; table_[at] != 0; at = (at + 1) & mask) {
-        const int entry = table_[at];
-        if (hashes_[std::size_t(entry - 1)] == hash && texts_.at(entry - 1) == text)
-            return entry - 1;
+        const std::uint64_t place = table_[at];
+        if (sameHigh(place, hash) && texts_[std::size_t(idAt(place))] == text)
+            return idAt(place);
     }
     return -1;
 }
@@ -60,7 +83,7 @@ void ValueIndexColumn::growTable() {
         std::size_t at = hashes_[id] & mask;
         while (table_[at] != 0)
             at = (at + 1) & mask;
-        table_[at] = int(id) + 1;
+        table_[at] = placeOf(hashes_[id], int(id));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -21,7 +22,7 @@ public:
     int rowCount() const { return int(ids_.size()); }
     int id(int row) const { return ids_[std::size_t(row)]; }
     int distinctCount() const { return int(texts_.size()); }
-    const QString &text(int id) const { return texts_[id]; }
+    const QString &text(int id) const { return texts_[std::size_t(id)]; }
     // The first row that shows a text; -1 when no row shows it any more.
     int firstRow(int id) const;
     // The id of a text; -1 when it never came.
@@ -48,11 +49,11 @@ private:
     void growTable();
 
     std::vector<int> ids_;
-    QStringList texts_;
-    // The texts' look-up: open addressing, each place the id + 1 of a text or 0 when free, a
-    // power of two places at least twice the texts (a QHash of 100,000 texts builds several
-    // times slower).
-    std::vector<int> table_;
+    std::vector<QString> texts_;
+    // The texts' look-up: open addressing, each place the id + 1 of a text (with the high half
+    // of its hash) or 0 when free, a power of two places at least twice the texts (a QHash of
+    // 100,000 texts builds several times slower).
+    std::vector<std::uint64_t> table_;
     std::vector<std::size_t> hashes_; // per id
     mutable std::vector<int> firstRow_; // worked out again after an edit
     mutable bool firstRowsStale_ = false;

@@ -172,6 +172,12 @@ TEST(ValueTextTest, DisplayTextsFollowTheRegionalSettings) {
         {FieldKind::Boolean, "f", "False"},
         // a value that does not parse as its kind is shown as it came
         {FieldKind::Date, "infinity", "infinity"},
+        // a uuid in braces and small letters, whatever case it came in; a byte outside ASCII
+        // (no server writes one) is read as Latin-1, as any other text of that kind
+        {FieldKind::Guid, "a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11", "{a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11}"},
+        {FieldKind::Guid, "A0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A11", "{a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11}"},
+        {FieldKind::Guid, "", "{}"},
+        {FieldKind::Guid, "AB\xC9z", "{ab\xc3\xa9z}"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(valuetext::toDisplay(c.kind, c.wire, int(strlen(c.wire))).toStdString(), c.shown) << c.wire;

@@ -159,7 +159,10 @@ TEST_F(FilterDropDowns, ListValuesInTheOrderTheColumnSortsIn) {
 // that joins letters (Czech "ch") or ranks them otherwise (Lithuanian "y", Danish "aa") too.
 TEST(PlainTextKeys, OrderAsTheCollatorOrNotAtAll) {
     const QStringList texts{"", "a", "A", "b", "ab", "aB", "a-b", "a_b", "a b", "a.b", "{a}", "(a)", "0", "9",
-                            "10", "ch", "h", "i", "y", "k", "aa", "z", "d", "cz", "c", "x-1", "X_1", "/", ":"};
+                            "10", "ch", "h", "i", "y", "k", "aa", "z", "d", "cz", "c", "x-1", "X_1", "/", ":",
+                            // past the eight characters the drop-down compares as one number
+                            "abcdefgh", "ABCDEFGH", "abcdefg", "abcdefgh0", "abcdefghi", "ABCDEFGHI-",
+                            "abcdefgh-i", "abcdefgh_i", "{3f2a-b9c1}", "{3f2a-b9c0}"};
     for (const char *name : {"en_US", "ro_RO", "de_DE", "cs_CZ", "lt_LT", "da_DK", "sv_SE", "C"}) {
         QCollator collator{QLocale(QString::fromLatin1(name))};
         collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -173,10 +176,19 @@ TEST(PlainTextKeys, OrderAsTheCollatorOrNotAtAll) {
                 const int c = collator.compare(a, b);
                 EXPECT_EQ(byKey, c < 0 ? -1 : c > 0 ? 1 : 0)
                     << name << ": " << a.toStdString() << " / " << b.toStdString();
+                // The same order from the first eight characters as a number, then the rest.
+                const int byHead = keys.head(a) < keys.head(b) ? -1 : keys.head(a) > keys.head(b) ? 1 : 0;
+                EXPECT_EQ(byHead != 0 ? byHead : keys.compareFrom(a, b, 8), byKey)
+                    << name << ": " << a.toStdString() << " / " << b.toStdString();
             }
         std::string none;
-        EXPECT_FALSE(keys.append(QStringLiteral("Iași"), none)) << name;
-        EXPECT_FALSE(keys.append(QStringLiteral("a\tb"), none)) << name;
+        // Outside the plain characters anywhere, also past the first four (read four at a time)
+        // and in a character whose low byte is a plain one.
+        for (const QString &other : {QStringLiteral("Iași"), QStringLiteral("a\tb"), QStringLiteral("abcdefgh\u0161"),
+                                     QStringLiteral("abcd\u0161fgh"), QString(QChar(0x0161)) + "x", QStringLiteral("abc\u0130")}) {
+            EXPECT_FALSE(keys.append(other, none)) << name << ": " << other.toStdString();
+            EXPECT_FALSE(keys.hasKey(other)) << name << ": " << other.toStdString();
+        }
         EXPECT_TRUE(none.empty()) << name;
     }
     // In the grid's usual collations the keys are given. Not on Windows: its comparison weighs
