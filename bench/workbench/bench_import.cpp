@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -48,6 +49,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -134,6 +137,67 @@ double threadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The CPU time of the database server's processes, in milliseconds: the postmaster's own with
+// that of the sessions it has ended, and that of the running ones (scripts/bench.sh starts the
+// cluster in WIK_BENCH_WORK/pg). Both walks send the server the same statements, so it should
+// spend the same on each; a gap between the walks that the server's figures show too lies in the
+// server's work, not in the program's.
+double serverCpuMs() {
+    const char *work = std::getenv("WIK_BENCH_WORK");
+    if (!work || !*work)
+        return 0;
+    std::ifstream pidFile(std::string(work) + "/pg/data/postmaster.pid");
+    long postmaster = 0;
+    if (!(pidFile >> postmaster))
+        return 0;
+    const double msPerTick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    long long ticks = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream f(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(f, line))
+            continue;
+        // After the command's closing parenthesis: state, ppid, then 9 fields up to utime,
+        // stime, cutime, cstime (proc(5)).
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream in(line.substr(close + 1));
+        std::string state;
+        long ppid = 0;
+        long long skip = 0, utime = 0, stime = 0, cutime = 0, cstime = 0;
+        in >> state >> ppid;
+        for (int i = 0; i < 9; ++i)
+            in >> skip;
+        in >> utime >> stime >> cutime >> cstime;
+        const long pid = std::stol(name);
+        if (pid == postmaster)
+            ticks += utime + stime + cutime + cstime;
+        else if (ppid == postmaster)
+            ticks += utime + stime;
+    }
+    return double(ticks) * msPerTick;
+}
+
+// How often the calling thread waited (gave up the processor) and was preempted (taken off it
+// while it could run), from /proc. Each wait costs the time until the thread runs again, which
+// other work on the machine lengthens.
+std::pair<long long, long long> threadSwitches() {
+    std::ifstream f("/proc/thread-self/status");
+    std::string line;
+    long long waits = 0, preempted = 0;
+    while (std::getline(f, line)) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            waits = std::stoll(line.substr(line.find(':') + 1));
+        else if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+            preempted = std::stoll(line.substr(line.find(':') + 1));
+    }
+    return {waits, preempted};
 }
 
 std::string loadNow() {
@@ -401,9 +465,13 @@ int main() {
         const long long before = bench::statusBytes("VmRSS");
         const auto t0 = std::chrono::steady_clock::now();
         const double cpu0 = threadCpuMs();
+        const double server0 = serverCpuMs();
+        const auto switches0 = threadSwitches();
         fImportKalvoroCmdC->ButtonImportToateCmd->click();
         const double walk = bench::msSince(t0);
         const double walkCpu = threadCpuMs() - cpu0;
+        const double walkServer = serverCpuMs() - server0;
+        const auto switches = threadSwitches();
         const long long walkPeak = bench::statusBytes("VmHWM") - before;
         if (r == 0)
             peak = walkPeak;
@@ -430,8 +498,12 @@ int main() {
         double listings = 0;
         int listingCount = 0;
         const double bareCpu0 = threadCpuMs();
+        const double bareServer0 = serverCpuMs();
+        const auto bareSwitches0 = threadSwitches();
         const double bare = bareWalk(server, bareDb.name(), st, service.port, &listings, &listingCount);
         const double bareCpu = threadCpuMs() - bareCpu0;
+        const double bareServer = serverCpuMs() - bareServer0;
+        const auto bareSwitches = threadSwitches();
         const auto bareRequests = service.takeRequests();
         requireAllDone(bareDb, "bare walk");
         if (r == 0) {
@@ -442,6 +514,12 @@ int main() {
                     "%.1f ms (CPU %.1f ms; %.1f ms of it in %d listings)%s; load %s\n",
                     r + 1, walk, walkCpu, walkPeak, bare, bareCpu, listings, listingCount,
                     r == 0 ? ", statements logged" : "", loadNow().c_str());
+        std::printf("  server CPU: %.0f ms in the walk, %.0f ms in the bare walk; the walking "
+                    "thread waited %lld times and was preempted %lld times in the walk, %lld and "
+                    "%lld in the bare walk\n",
+                    walkServer, bareServer, switches.first - switches0.first,
+                    switches.second - switches0.second, bareSwitches.first - bareSwitches0.first,
+                    bareSwitches.second - bareSwitches0.second);
         std::fflush(stdout);
         bestWalk = std::min(bestWalk, walk);
         bestWalkCpu = std::min(bestWalkCpu, walkCpu);
