@@ -15,7 +15,11 @@ cd "$root"
 
 demo=$root/.demo-win
 build=$root/build-win-demo
-cleanup() { demo_stop "$demo"; wineserver -k 2>/dev/null || true; }
+cleanup() {
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+  xvfb_stop
+  demo_stop "$demo"
+}
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
@@ -36,9 +40,10 @@ wine_setup "$build/wineprefix"
 rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/ZeltoPalun.json
 mkdir -p "$root/out/win"
 rm -f "$root"/out/win/demo-*.png
+# The X server comes up before the first Wine program of the run starts the Wine server.
+xvfb_start 1400x900x24
 rc=0
-xvfb-run -a -s "-screen 0 1400x900x24 -nolisten tcp" timeout 600 \
-  wine "$build/tools/demo/driven/wImportKalvoro.exe" --pg-port "$DEMO_PG_PORT" \
+wine_run "${WIK_DEMO_TIMEOUT:-300}" wine "$build/tools/demo/driven/wImportKalvoro.exe" --pg-port "$DEMO_PG_PORT" \
   --service-dir "$(wine_path "$demo")" --out "$(wine_path "$root/out/win")" || rc=$?
 echo "Pictures of each step: $(ls out/win/demo-*.png 2>/dev/null | tr '\n' ' ')"
 if [ "$rc" -ne 0 ]; then
