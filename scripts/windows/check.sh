@@ -2,8 +2,9 @@
 # The Windows part of the test suite (scripts/test.sh runs it after the Linux runs): the Windows
 # libraries (built once, then taken from their cache), the cross-build and its tests under Wine
 # (scripts/windows/test.sh), the packages (scripts/package-windows.sh, with test connection
-# settings) and the installer under Wine (scripts/windows/install_test.sh). Installs the Debian
-# packages it needs itself. Stops at the first step that fails, naming it.
+# settings), the installer under Wine (scripts/windows/install_test.sh) and the road of one order
+# through the Windows program's windows (scripts/windows/demo.sh). Installs the Debian packages it
+# needs itself. Stops at the first step that fails, naming it.
 #   ./scripts/windows/check.sh [CTEST ARGS...]    arguments go to the ctest of the Wine tests
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -30,3 +31,9 @@ setup=$(grep -- '-setup\.exe$' "$out" | tail -n 1)
 
 echo "-- the installer under Wine (scripts/windows/install_test.sh)"
 "$root/scripts/windows/install_test.sh" "$setup" || failed "the installer check under Wine (scripts/windows/install_test.sh)"
+
+echo "-- the road of one order under Wine (scripts/windows/demo.sh)"
+# Bounded as a whole (its builds included), so that a demo that waits for a window that never
+# comes ends the run; the demo's own Wine run has a shorter limit inside.
+timeout -k 30 1200 "$root/scripts/windows/demo.sh" \
+  || failed "the road of one order under Wine (scripts/windows/demo.sh; pictures in out/win/)"

@@ -25,8 +25,9 @@ trap 'exit 130' INT TERM
 
 echo "Starting the demo PostgreSQL cluster..."
 demo_start "$demo"
-# The demo order service is a program of this machine.
-demo_build "$root/build-demo" "$DEMO_PG_PORT" >/dev/null
+# The demo order service is a program of this machine; it is all that is built for Linux here.
+demo_configure "$root/build-demo" "$DEMO_PG_PORT"
+cmake --build "$root/build-demo" --target kalvoro_demo_service >/dev/null
 demo_service_start "$demo" "$root/build-demo"
 echo "Building the Windows demo driver in build-win-demo/ (catalog port $DEMO_PG_PORT)..."
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
