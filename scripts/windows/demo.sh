@@ -41,7 +41,9 @@ wine_setup "$build/wineprefix"
 rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/ZeltoPalun.json
 mkdir -p "$root/out/win"
 rm -f "$root"/out/win/demo-*.png
-# The X server comes up before the first Wine program of the run starts the Wine server.
+# The X server comes up before the first Wine program of the run starts the Wine server (one left
+# over from an interrupted run of this prefix would keep its windows off this X server).
+wineserver -k 2>/dev/null || true
 xvfb_start 1400x900x24
 rc=0
 wine_run "${WIK_DEMO_TIMEOUT:-300}" wine "$build/tools/demo/driven/wImportKalvoro.exe" --pg-port "$DEMO_PG_PORT" \
