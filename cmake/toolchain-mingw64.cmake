@@ -2,7 +2,7 @@
 # compiler (POSIX threads, as the libraries were built), against the libraries that
 # scripts/windows/deps.sh builds (Qt, libpq with OpenSSL, libcurl with Schannel). Qt's code
 # generators (moc, rcc, uic) are the build machine's own, from Debian's qt6-base-dev-tools.
-# Tests run under Wine through CTest (CMAKE_CROSSCOMPILING_EMULATOR).
+# Tests run under Wine through CTest (CMAKE_CROSSCOMPILING_EMULATOR: scripts/windows/wine_test.sh).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(WIK_MINGW x86_64-w64-mingw32)
@@ -38,5 +38,5 @@ set(ENV{PKG_CONFIG_PATH} "")
 
 find_program(WIK_WINE wine)
 if(WIK_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${WIK_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/windows/wine_test.sh)
 endif()

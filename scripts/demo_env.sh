@@ -1,5 +1,6 @@
 # Sourced by demo.sh and screenshot.sh: the demo setup in one place.
-#   demo_build BUILD_DIR PORT      builds the program and the tools with the demo cluster's settings
+#   demo_configure BUILD_DIR PORT  configures BUILD_DIR with the demo cluster's settings
+#   demo_build BUILD_DIR PORT      builds the program and the tools there
 #   demo_start DIR                 starts the cluster (DEMO_PG_PORT) with the demo data
 #   demo_service_start DIR BUILD   starts the demo order service (DEMO_SERVICE_PORT) and points
 #                                  the demo company's config_kalvoro at it
@@ -15,12 +16,17 @@ demo_start() {
   "$demo_root/scripts/load_schema.sh" "$DEMO_PG_PORT" "$DEMO_ZELTO_PASSWORD" demo
 }
 
-demo_build() {
+demo_configure() {
   local build=$1 port=$2
-  shift 2
   cmake -S "$demo_root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIK_BUILD_TESTS=OFF \
     -DWIK_BUILD_BENCH=OFF -DZELTO_CATALOG_HOST=127.0.0.1 -DZELTO_CATALOG_PORT="$port" -DZELTO_DB_USER=zelto \
     -DZELTO_CATALOG_PASSWORD="$DEMO_ZELTO_PASSWORD" -DZELTO_COMPANY_PASSWORD="$DEMO_ZELTO_PASSWORD" >/dev/null
+}
+
+demo_build() {
+  local build=$1 port=$2
+  shift 2
+  demo_configure "$build" "$port"
   cmake --build "$build" --target wImportKalvoro kalvoro_demo_service "$@"
 }
 

@@ -21,6 +21,8 @@ mingw=x86_64-w64-mingw32
 
 (umask 077 && mkdir -p "$build")
 chmod go-rwx "$build"
+# The installer script names the staged files by this path from its own folder.
+build=$(cd "$build" && pwd)
 settings=$(mktemp "$build/settings.XXXXXX.cmake")
 trap 'rm -f "$settings"' EXIT
 chmod 600 "$settings"

@@ -71,10 +71,14 @@ void Application::substituteDesignFonts() {
     };
 #ifdef Q_OS_WIN
     // Windows ships Segoe UI, Tahoma and MS Sans Serif (a bitmap font). Where one is missing (a
-    // trimmed-down system, or Wine, which has no Segoe UI), the older face Windows itself falls
-    // back to takes its place: Tahoma for Segoe UI (its dialog font before Segoe UI), Microsoft
-    // Sans Serif (MS Sans Serif's scalable successor) or else Tahoma for MS Sans Serif.
-    static const StandIn table[] = {{"Segoe UI", "Tahoma"},
+    // trimmed-down system, or Wine, which has no Segoe UI), a face of about the same widths takes
+    // its place, so that the texts still fit the designed sizes: Arial or its metric twin
+    // Liberation Sans (which Wine takes from the host) for Segoe UI, Tahoma only where neither
+    // is there (it is wider: a bold caption loses its last letters); Microsoft Sans Serif (MS
+    // Sans Serif's scalable successor) or else Tahoma for MS Sans Serif.
+    static const StandIn table[] = {{"Segoe UI", "Arial"},
+                                    {"Segoe UI", "Liberation Sans"},
+                                    {"Segoe UI", "Tahoma"},
                                     {"MS Sans Serif", "Microsoft Sans Serif"},
                                     {"MS Sans Serif", "Tahoma"}};
 #else

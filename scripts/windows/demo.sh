@@ -15,14 +15,19 @@ cd "$root"
 
 demo=$root/.demo-win
 build=$root/build-win-demo
-cleanup() { demo_stop "$demo"; wineserver -k 2>/dev/null || true; }
+cleanup() {
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+  xvfb_stop
+  demo_stop "$demo"
+}
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 echo "Starting the demo PostgreSQL cluster..."
 demo_start "$demo"
-# The demo order service is a program of this machine.
-demo_build "$root/build-demo" "$DEMO_PG_PORT" >/dev/null
+# The demo order service is a program of this machine; it is all that is built for Linux here.
+demo_configure "$root/build-demo" "$DEMO_PG_PORT"
+cmake --build "$root/build-demo" --target kalvoro_demo_service >/dev/null
 demo_service_start "$demo" "$root/build-demo"
 echo "Building the Windows demo driver in build-win-demo/ (catalog port $DEMO_PG_PORT)..."
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -36,9 +41,12 @@ wine_setup "$build/wineprefix"
 rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/ZeltoPalun.json
 mkdir -p "$root/out/win"
 rm -f "$root"/out/win/demo-*.png
+# The X server comes up before the first Wine program of the run starts the Wine server (one left
+# over from an interrupted run of this prefix would keep its windows off this X server).
+wineserver -k 2>/dev/null || true
+xvfb_start 1400x900x24
 rc=0
-xvfb-run -a -s "-screen 0 1400x900x24 -nolisten tcp" timeout 600 \
-  wine "$build/tools/demo/driven/wImportKalvoro.exe" --pg-port "$DEMO_PG_PORT" \
+wine_run "${WIK_DEMO_TIMEOUT:-300}" wine "$build/tools/demo/driven/wImportKalvoro.exe" --pg-port "$DEMO_PG_PORT" \
   --service-dir "$(wine_path "$demo")" --out "$(wine_path "$root/out/win")" || rc=$?
 echo "Pictures of each step: $(ls out/win/demo-*.png 2>/dev/null | tr '\n' ' ')"
 if [ "$rc" -ne 0 ]; then

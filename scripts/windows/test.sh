@@ -47,5 +47,14 @@ ln -s /usr/share/fonts/truetype/liberation2/*.ttf /usr/share/fonts/truetype/deja
 QT_QPA_FONTDIR=$(wine_path "$work/fonts")
 export QT_QPA_FONTDIR
 
+# Each test program writes its results here, so the test cases that skipped under Wine can be
+# listed as for the Linux runs.
+GTEST_OUTPUT="xml:$(wine_path "$work/results")\\"
+export GTEST_OUTPUT
+. "$root/scripts/report_skips.sh"
+
 cd "$build"
-ctest --output-on-failure --no-tests=error -j2 --timeout 900 "${ctest_args[@]}"
+status=0
+ctest --output-on-failure --no-tests=error -j2 --timeout 900 "${ctest_args[@]}" || status=$?
+report_skips "$work/results"
+exit $status

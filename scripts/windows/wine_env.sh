@@ -2,7 +2,7 @@
 #   wine_setup PREFIX    a 64-bit Wine prefix that reports Windows 10 (Qt 6 needs it), made on first
 #                        use; the DLLs of the Windows libraries and of the compiler's run-time on
 #                        Wine's search path, Qt's plugins found through QT_PLUGIN_PATH
-#   wine_path PATH       PATH as a Windows path (Z:\...)
+#   wine_path PATH       PATH as a Windows path (C:\... inside the prefix's drive_c, Z:\... elsewhere)
 #   xvfb_start           an X server of its own (the first free display number) for the programs
 #                        that show windows; DISPLAY names it. xvfb_stop ends it.
 # Every Wine start here is bounded by a time-out (WIK_WINE_TIMEOUT seconds, default 300), so that a
@@ -10,7 +10,21 @@
 wine_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 wine_timeout=${WIK_WINE_TIMEOUT:-300}
 
-wine_path() { winepath -w "$1" 2>/dev/null; }
+# No Wine process is started here, nor anywhere in wine_setup once the prefix exists: the first
+# Wine program of a Wine server starts the server's desktop process (explorer.exe /desktop), which
+# takes the X display from that program's DISPLAY for good. A `winepath` run before the X server is
+# up would leave a server whose windows never reach the screen: nothing paints, a picture of the
+# screen shows the bare background. Every prefix maps Z: to / and C: to its drive_c.
+wine_path() {
+  local p=$1
+  [ "${p#/}" != "$p" ] || p=$PWD/$p
+  case $p in
+    "${WINEPREFIX:-/nonexistent}"/drive_c) p=C:/ ;;
+    "${WINEPREFIX:-/nonexistent}"/drive_c/*) p=C:${p#"$WINEPREFIX"/drive_c} ;;
+    *) p=Z:$p ;;
+  esac
+  printf '%s\n' "${p//\//\\}"
+}
 
 # The folders holding the DLLs the build links against: the libraries' bin folders and the
 # cross compiler's own run-time (libstdc++, libgcc, winpthread).

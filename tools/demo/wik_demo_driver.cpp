@@ -46,6 +46,10 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 struct Options {
@@ -183,7 +187,7 @@ public:
                 errors_.clear();
                 const QString line = step();
                 expect(errors_.isEmpty(), QStringLiteral("an error box showed: ") + errors_.join(QStringLiteral(" | ")));
-                std::printf("%d %-9s %s\n", n, qPrintable(name + QLatin1Char(':')), qPrintable(line));
+                std::printf("%d %-9s %s\n", n, qUtf8Printable(name + QLatin1Char(':')), qUtf8Printable(line));
                 std::fflush(stdout);
             }
             return true;
@@ -191,7 +195,7 @@ public:
             QString why = QString::fromUtf8(e.what());
             if (!errors_.isEmpty())
                 why += QStringLiteral(" (error box: ") + errors_.join(QStringLiteral(" | ")) + QLatin1Char(')');
-            std::printf("%d FAILED: %s\n", n, qPrintable(why));
+            std::printf("%d FAILED: %s\n", n, qUtf8Printable(why));
             std::fflush(stdout);
             picture(QStringLiteral("demo-failed.png"), QApplication::topLevelWidgets());
             closeModals();
@@ -469,12 +473,14 @@ private:
         QTest::qWait(200);
     }
 
-    // A picture of the screen where the given windows are (what an operator would see there).
+    // A picture of the screen where the given windows are (what an operator would see there):
+    // their client areas, as no window manager draws frames on the X server of a headless run
+    // (under Wine a window still counts its caption, which nobody paints).
     void picture(const QString &name, const QList<QWidget *> &windows) const {
         QRect area;
         for (QWidget *w : windows)
             if (w && w->isVisible())
-                area |= w->frameGeometry();
+                area |= w->geometry();
         QScreen *screen = QGuiApplication::primaryScreen();
         if (area.isEmpty() || !screen)
             return;
@@ -532,6 +538,11 @@ Options parse(int argc, char **argv) {
 
 int main(int argc, char **argv) {
     const Options options = parse(argc, argv);
+#ifdef _WIN32
+    // The step lines are written in UTF-8 (client names carry Romanian letters); a console shows
+    // them as such only when told so.
+    SetConsoleOutputCP(CP_UTF8);
+#endif
     // The program's own start, with the driver set going once the menu window is shown; the run
     // ends the way the program ends, with the menu window closed.
     bool ok = false;
