@@ -5,8 +5,9 @@
 // the confirmation; the same texts, parameter types and values, in the same order), through bare
 // libpq on a connection opened as the program opens its own (the tool's user, over TLS), and the
 // same confirmation requests through bare libcurl. Each walk runs on its own copy of one seeded
-// database (CREATE DATABASE ... TEMPLATE), so both start from identical rows; the two alternate,
-// three rounds, and the best of each counts.
+// database (CREATE DATABASE ... TEMPLATE), so both start from identical rows, on a server that
+// runs no autovacuum and checkpoints before each walk; the two alternate, three rounds, and the
+// best of each counts.
 //
 // The first round also proves the floor is the program's own work: the server logs every
 // statement of the tool's user in that round's two copies, the order service records every
@@ -422,6 +423,12 @@ int main() {
     seed.exec("INSERT INTO config_kalvoro VALUES ('127.0.0.1:" + std::to_string(service.port) +
               "/api', 'kalvoro', 'demo')");
     const long long resultBytes = bench::listingResultBytes(seed);
+    // The server does only what the walks ask of it: no autovacuum (its runs land at moments of
+    // its own, in one walk and not in the other, and each one changes what the listings after it
+    // cost), and a checkpoint before each walk, so that none comes due within one. Both walks
+    // leave the same dead rows behind, so they meet the same tables.
+    seed.exec("ALTER SYSTEM SET autovacuum = off");
+    seed.exec("SELECT pg_reload_conf()");
     // A copy of the seeded rows for each walk, made before any walk starts.
     std::vector<std::unique_ptr<bench::CompanyDb>> programDbs, bareDbs;
     for (int r = 0; r < rounds; ++r) {
@@ -454,6 +461,7 @@ int main() {
                                                                               QStringLiteral("demo"))
                                               .toStdString()};
 
+        seed.exec("CHECKPOINT");
         const long long logStart = logSize();
         // The pixels are counted in the second round, away from the first round's statement log.
         PaintCount painted;
@@ -494,6 +502,7 @@ int main() {
         requireAllDone(programDb, "walk");
 
         const bench::CompanyDb &bareDb = *bareDbs[std::size_t(r)];
+        seed.exec("CHECKPOINT");
         const long long bareLogStart = logSize();
         double listings = 0;
         int listingCount = 0;
