@@ -2,12 +2,23 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 // Seeded, as QHash seeds its own: the texts come from the orders, and a fixed hash would let
 // crafted texts pile up on one place. A seed also lets Qt take its fastest hash.
 std::size_t hashOf(const QString &text) {
     static const std::size_t seed = QHashSeed::globalSeed() | 1;
     return qHash(text, seed);
+}
+
+// A hint that the memory at `at` is read soon; no more.
+inline void prefetch(const void *at) {
+#if defined(__GNUC__)
+    __builtin_prefetch(at);
+#else
+    (void)at;
+#endif
 }
 } // namespace
 
@@ -22,12 +33,26 @@ void ValueIndexColumn::build(int rows, const std::function<QString(int)> &textOf
     firstRowsStale_ = false;
     order_.clear();
     orderKept_ = false;
-    for (int r = 0; r < rows; ++r) {
-        const int known = int(texts_.size());
-        const int id = idOf(textOf(r));
-        if (id == known)
-            firstRow_.push_back(r);
-        ids_[std::size_t(r)] = id;
+    // A few rows at a time: their texts and hashes first, with a word to the processor about the
+    // places they will look at, then their look-ups; over a long column each look-up would
+    // otherwise wait for its place to come from memory before the next row is read.
+    constexpr int batch = 16;
+    QString texts[batch];
+    std::size_t hashes[batch];
+    for (int start = 0; start < rows; start += batch) {
+        const int n = std::min(batch, rows - start);
+        for (int i = 0; i < n; ++i) {
+            texts[i] = textOf(start + i);
+            hashes[i] = hashOf(texts[i]);
+            prefetch(&table_[hashes[i] & (table_.size() - 1)]);
+        }
+        for (int i = 0; i < n; ++i) {
+            const int known = int(texts_.size());
+            const int id = idOf(texts[i], hashes[i]);
+            if (id == known)
+                firstRow_.push_back(start + i);
+            ids_[std::size_t(start + i)] = id;
+        }
     }
 }
 
@@ -46,9 +71,12 @@ constexpr int idAt(std::uint64_t place) {
 } // namespace
 
 int ValueIndexColumn::idOf(const QString &text) {
+    return idOf(text, hashOf(text));
+}
+
+int ValueIndexColumn::idOf(const QString &text, std::size_t hash) {
     if (table_.empty())
         table_.assign(1024, 0);
-    const std::size_t hash = hashOf(text);
     const std::size_t mask = table_.size() - 1;
     std::size_t at = hash & mask;
     for (std::uint64_t place; (place = table_[at]) != 0; at = (at + 1) & mask)

@@ -46,6 +46,7 @@ public:
 
 private:
     int idOf(const QString &text);
+    int idOf(const QString &text, std::size_t hash);
     void growTable();
 
     std::vector<int> ids_;
