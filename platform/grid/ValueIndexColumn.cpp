@@ -74,14 +74,22 @@ int ValueIndexColumn::idOf(const QString &text) {
     return idOf(text, hashOf(text));
 }
 
-int ValueIndexColumn::idOf(const QString &text, std::size_t hash) {
-    if (table_.empty())
-        table_.assign(1024, 0);
+// The place that holds text, or the free place where it would go.
+std::size_t ValueIndexColumn::placeFor(const QString &text, std::size_t hash) const {
     const std::size_t mask = table_.size() - 1;
     std::size_t at = hash & mask;
     for (std::uint64_t place; (place = table_[at]) != 0; at = (at + 1) & mask)
         if (sameHigh(place, hash) && texts_[std::size_t(idAt(place))] == text)
-            return idAt(place);
+            break;
+    return at;
+}
+
+int ValueIndexColumn::idOf(const QString &text, std::size_t hash) {
+    if (table_.empty())
+        table_.assign(1024, 0);
+    const std::size_t at = placeFor(text, hash);
+    if (table_[at] != 0)
+        return idAt(table_[at]);
     const int id = int(texts_.size());
     texts_.push_back(text);
     hashes_.push_back(hash);
@@ -94,14 +102,8 @@ int ValueIndexColumn::idOf(const QString &text, std::size_t hash) {
 int ValueIndexColumn::find(const QString &text) const {
     if (table_.empty())
         return -1;
-    const std::size_t hash = hashOf(text);
-    const std::size_t mask = table_.size() - 1;
-    for (std::size_t at = hash & mask; table_[at] != 0; at = (at + 1) & mask) {
-        const std::uint64_t place = table_[at];
-        if (sameHigh(place, hash) && texts_[std::size_t(idAt(place))] == text)
-            return idAt(place);
-    }
-    return -1;
+    const std::uint64_t place = table_[placeFor(text, hashOf(text))];
+    return place != 0 ? idAt(place) : -1;
 }
 
 void ValueIndexColumn::growTable() {

@@ -47,6 +47,7 @@ public:
 private:
     int idOf(const QString &text);
     int idOf(const QString &text, std::size_t hash);
+    std::size_t placeFor(const QString &text, std::size_t hash) const;
     void growTable();
 
     std::vector<int> ids_;
